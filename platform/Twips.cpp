@@ -1,0 +1,64 @@
+#include "platform/Twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+namespace platform {
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+constexpr double kFallbackDpi = 96.0;
+
+double logicalDpiX()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen && screen->logicalDotsPerInchX() > 0 ? screen->logicalDotsPerInchX() : kFallbackDpi;
+}
+
+double logicalDpiY()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen && screen->logicalDotsPerInchY() > 0 ? screen->logicalDotsPerInchY() : kFallbackDpi;
+}
+
+} // namespace
+
+double twipsPerPixelX()
+{
+    return kTwipsPerInch / logicalDpiX();
+}
+
+double twipsPerPixelY()
+{
+    return kTwipsPerInch / logicalDpiY();
+}
+
+int twipsToPixelsX(double twips)
+{
+    return static_cast<int>(std::lround(twips / twipsPerPixelX()));
+}
+
+int twipsToPixelsY(double twips)
+{
+    return static_cast<int>(std::lround(twips / twipsPerPixelY()));
+}
+
+double pixelsToTwipsX(int pixels)
+{
+    return pixels * twipsPerPixelX();
+}
+
+double pixelsToTwipsY(int pixels)
+{
+    return pixels * twipsPerPixelY();
+}
+
+double screenWidthTwips()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? pixelsToTwipsX(screen->geometry().width()) : 0.0;
+}
+
+} // namespace platform

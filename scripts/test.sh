@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, checks the formatting, builds with warnings as errors and runs every
+# test: unit, widget and end-to-end (which start their own X desktop), then the unit and widget
+# tests again under the address and undefined-behaviour sanitizers.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+
+"$root/scripts/check-format.sh"
+
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVIK_WERROR=ON >/dev/null
+cmake --build "$root/build"
+(cd "$root/build" && ctest --output-on-failure -j2 -LE e2e)
+(cd "$root/build" && ctest --output-on-failure -L e2e)
+
+cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNORVIK_WERROR=ON \
+    -DNORVIK_SANITIZE=ON >/dev/null
+cmake --build "$root/build-sanitize"
+(cd "$root/build-sanitize" && ctest --output-on-failure -j2 -LE e2e)

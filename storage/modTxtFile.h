@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Whole-file text reading and writing. Lines are joined and written with CR LF.
+namespace modTxtFile {
+
+// The file's lines joined by CR LF, without a final line end. Throws Failure when the file
+// cannot be read (missing, a directory, no access); no partial text is returned.
+QString ReadTxtFile(const QString &path);
+
+// Writes `text` without its leading and trailing blanks, then CR LF, as UTF-8. The old file is
+// replaced atomically, so it is never left emptied or half written. Throws Failure.
+void WriteTxtFile(const QString &path, const QString &text);
+
+} // namespace modTxtFile

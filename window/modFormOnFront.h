@@ -1,0 +1,10 @@
+#pragma once
+
+class QWidget;
+
+namespace modFormOnFront {
+
+// Makes `form` topmost when `flag` is true, not topmost otherwise. No picture, no state.
+void PutFormOnFront(QWidget *form, bool flag);
+
+} // namespace modFormOnFront

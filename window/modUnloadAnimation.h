@@ -1,0 +1,19 @@
+#pragma once
+
+class AnimatedWindow;
+class QWidget;
+
+// Slide a window onto the screen and off it, in small steps with the event pump after each.
+namespace modUnloadAnimation {
+
+// Shows the window as a strip beyond the right edge of the screen, slides it in along the top,
+// lowers it to its place and unrolls it to its full height. Never fails to its caller.
+void LoadAnimation(AnimatedWindow &window);
+void LoadAnimation(QWidget *window);
+
+// Rolls the window up to a strip, raises it to the top edge and slides it off to the right.
+// The window stays shown; the caller closes it. Never fails to its caller.
+void UnloadAnimation(AnimatedWindow &window);
+void UnloadAnimation(QWidget *window);
+
+} // namespace modUnloadAnimation
