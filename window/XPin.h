@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -15,13 +16,16 @@ public:
 
     // The pin state the control last applied (never read back from the window).
     bool FormOnFront() const;
-    // Pins (true) or unpins (false) the bound window; applied on every write.
+    // Pins (true) or unpins (false) the bound window; applied on every write. Throws a Failure
+    // (91) when no window is bound, after the look has changed and with the state unchanged.
     void FormOnFront(bool vopt);
 
-    // Binds the control to `MyForm`; a null window keeps the earlier binding.
+    // Binds the control to `MyForm`; a null window keeps the earlier binding. Throws a Failure
+    // (13) when `MyForm` is not a window.
     void init(QWidget *MyForm);
 
     // Binds to `MyForm` and switches its topmost state without touching the pin's look or state.
+    // Without a window nothing changes.
     void SetFormOnFront(bool opt, QWidget *MyForm = nullptr);
 
 Q_SIGNALS:
@@ -29,12 +33,17 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static void ApplyTopmost(QWidget *window, bool flag);
     void picPin_Click();
     void ApplyPinState(bool on);
+    void applyResizeRule();
 
     QLabel *m_picPin = nullptr;
-    QWidget *m_boundWindow = nullptr;
+    QLabel *m_picPin1 = nullptr;
+    QLabel *m_PicPin2 = nullptr;
+    QPointer<QWidget> m_boundWindow;
     bool m_onFront = false;
 };

@@ -1,0 +1,164 @@
+#include "window/XPin.h"
+
+#include "platform/HandlerGuard.h"
+#include "platform/Twips.h"
+#include "storage/Failure.h"
+#include "window/PinState.h"
+#include "window/modFormOnFront.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+
+namespace {
+
+// Layout in twips, relative to the control.
+constexpr double kPinSize = 375;
+constexpr double kStoreHeight = 135;
+constexpr double kUnpinnedStoreTop = 960;
+constexpr double kPinnedStoreTop = 840;
+constexpr double kDesignWidth = 1515;
+constexpr double kDesignHeight = 1740;
+
+QRect twipsRect(double left, double top, double width, double height)
+{
+    return QRect(platform::twipsToPixelsX(left),
+                 platform::twipsToPixelsY(top),
+                 platform::twipsToPixelsX(width),
+                 platform::twipsToPixelsY(height));
+}
+
+QLabel *pictureBox(QWidget *parent, const QString &name, const QRect &geometry, const QString &picture)
+{
+    auto *box = new QLabel(parent);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    box->setFrameStyle(QFrame::NoFrame);
+    if (!picture.isEmpty())
+        box->setPixmap(QPixmap(picture));
+    return box;
+}
+
+void setBorderStyle(QLabel *box, int style)
+{
+    box->setFrameStyle(style == 1 ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+    box->setLineWidth(1);
+}
+
+} // namespace
+
+XPin::XPin(QWidget *parent)
+    : QWidget(parent)
+{
+    Q_INIT_RESOURCE(XPin);
+
+    m_picPin = pictureBox(this, QStringLiteral("picPin"), twipsRect(0, 0, kPinSize, kPinSize), QString());
+    m_picPin->setAccessibleName(tr("Pin"));
+    m_picPin->installEventFilter(this);
+    m_picPin1 = pictureBox(this,
+                           QStringLiteral("picPin1"),
+                           twipsRect(0, kUnpinnedStoreTop, kPinSize, kStoreHeight),
+                           QStringLiteral(":/window/pin-unpinned.gif"));
+    m_picPin1->hide();
+    m_PicPin2 = pictureBox(this,
+                           QStringLiteral("PicPin2"),
+                           twipsRect(0, kPinnedStoreTop, kPinSize, kStoreHeight),
+                           QStringLiteral(":/window/pin-pinned.gif"));
+    m_PicPin2->hide();
+
+    // Initialize: the unpinned look, no border, not on front, no window touched.
+    setBorderStyle(m_picPin, 0);
+    m_picPin->setPixmap(m_picPin1->pixmap());
+    m_onFront = false;
+
+    resize(platform::twipsToPixelsX(kDesignWidth), platform::twipsToPixelsY(kDesignHeight));
+}
+
+bool XPin::FormOnFront() const
+{
+    return m_onFront;
+}
+
+void XPin::FormOnFront(bool vopt)
+{
+    ApplyPinState(vopt);
+}
+
+void XPin::init(QWidget *MyForm)
+{
+    if (!MyForm)
+        return;
+    if (!MyForm->isWindow())
+        throw Failure(FailureNumber::kTypeMismatch, QStringLiteral("Type mismatch"));
+    m_boundWindow = MyForm;
+}
+
+void XPin::SetFormOnFront(bool opt, QWidget *MyForm)
+{
+    if (!MyForm)
+        return;
+    init(MyForm);
+    ApplyTopmost(MyForm, opt);
+}
+
+void XPin::ApplyTopmost(QWidget *window, bool flag)
+{
+    modFormOnFront::PutFormOnFront(window, flag);
+}
+
+void XPin::picPin_Click()
+{
+    ApplyPinState(PinState::clickTarget(m_onFront));
+}
+
+void XPin::ApplyPinState(bool on)
+{
+    setBorderStyle(m_picPin, on ? 1 : 0);
+    m_picPin->setPixmap(on ? m_PicPin2->pixmap() : m_picPin1->pixmap());
+    ApplyTopmost(m_boundWindow.data(), on);
+    const bool changed = m_onFront != on;
+    m_onFront = on;
+    if (changed)
+        Q_EMIT formOnFrontChanged(on);
+}
+
+bool XPin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_picPin && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && m_picPin->rect().contains(mouse->position().toPoint())) {
+            platform::guarded(window(), [this] { picPin_Click(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void XPin::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyResizeRule();
+}
+
+void XPin::applyResizeRule()
+{
+    const PinState::ResizeStep step = PinState::resizeStep(platform::pixelsToTwipsX(width()),
+                                                           platform::pixelsToTwipsY(height()),
+                                                           platform::pixelsToTwipsX(m_picPin->width()),
+                                                           platform::pixelsToTwipsY(m_picPin->height()));
+    switch (step) {
+    case PinState::ResizeStep::ShrinkHeight:
+        resize(width(), m_picPin->height());
+        break;
+    case PinState::ResizeStep::ShrinkWidth:
+        resize(m_picPin->width(), height());
+        break;
+    case PinState::ResizeStep::None:
+        return;
+    }
+    // A hidden control gets its Resize event only when shown, and a nested one raised then is
+    // dropped; run the rule for the missing event here.
+    if (!testAttribute(Qt::WA_WState_Visible))
+        applyResizeRule();
+}
