@@ -1,0 +1,207 @@
+"""Drives the real norvik on a test desktop from outside, as a person would."""
+
+import os
+import shutil
+import signal
+import subprocess
+import time
+
+from desktop import Geometry, Timeout, wait_until
+
+CAPTION_PATTERN = r"Vers\.1\.01"
+MENU_CAPTIONS = ["to Clipboard", "from Clipboard", "clear", "?"]
+TWIPS_PER_PIXEL = 15  # Xvfb runs at 96 DPI
+
+
+def prepare_folder(norvik_exe, folder):
+    """Copies the binary into folder, so Norvik.dat, Norvik.ini and test.ini land there."""
+    os.makedirs(folder, exist_ok=True)
+    target = os.path.join(folder, "norvik")
+    shutil.copy2(norvik_exe, target)
+    return target
+
+
+def read_ini(path, section="WINDOWPOSITION"):
+    """The keys of one section as a dict (keys in lower case), as the panel writes them."""
+    values, current = {}, None
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("[") and line.endswith("]"):
+                current = line[1:-1].strip().lower()
+            elif "=" in line and current == section.lower():
+                key, value = line.split("=", 1)
+                values.setdefault(key.strip().lower(), value.strip())
+    return values
+
+
+class MenuLayout:
+    """Where the menu bar puts its entries, measured by a Qt program of the tests."""
+
+    def __init__(self, desktop, dropper_exe):
+        out = desktop.run([dropper_exe, "--menubar"] + MENU_CAPTIONS, timeout=30)
+        self.items = {}
+        self.height = 0
+        for line in out.splitlines():
+            if line.startswith("HEIGHT "):
+                self.height = int(line.split()[1])
+            elif "\t" in line:
+                caption, x, y, w, h = line.split("\t")
+                self.items[caption] = (int(x), int(y), int(w), int(h))
+        if not self.height or set(self.items) != set(MENU_CAPTIONS):
+            raise AssertionError("could not measure the menu bar: %r" % out)
+
+    def centre(self, caption):
+        x, y, w, h = self.items[caption]
+        return x + w // 2, y + h // 2
+
+
+class Panel:
+    def __init__(self, desktop, folder, menu, args=(), log_name="norvik.log"):
+        self.desktop, self.folder, self.menu = desktop, folder, menu
+        self.exe = os.path.join(folder, "norvik")
+        self.args = list(args)
+        self.log_name = log_name
+        self.proc = None
+        self.wid = None
+
+    @property
+    def dat_path(self):
+        return os.path.join(self.folder, "Norvik.dat")
+
+    @property
+    def ini_path(self):
+        return os.path.join(self.folder, "Norvik.ini")
+
+    # -- life ------------------------------------------------------------------------------------
+
+    def start(self, wait=True):
+        self.proc = self.desktop.spawn([self.exe] + self.args, cwd=self.folder, log_name=self.log_name)
+        if wait:
+            self.wait_shown()
+        return self
+
+    def find_window(self, timeout=30):
+        def found():
+            self._check_alive()
+            out = self.desktop.run(["xdotool", "search", "--all", "--pid", str(self.proc.pid),
+                                    "--name", CAPTION_PATTERN], check=False)
+            ids = [int(w) for w in out.split()]
+            return ids[0] if ids else None
+        self.wid = wait_until("the panel window of pid %d" % self.proc.pid, found, timeout, 0.1)
+        return self.wid
+
+    def wait_shown(self, timeout=60):
+        """Waits until the panel is mapped and the slide-in has brought it to rest."""
+        if self.wid is None:
+            self.find_window()
+        history = []
+
+        def at_rest():
+            self._check_alive()
+            info = self.desktop.window_info(self.wid)
+            if not info or info["map_state"] != "IsViewable":
+                history.clear()
+                return False
+            g = self.desktop.outer_geometry(self.wid)
+            history.append(g)
+            del history[:-8]
+            return len(history) == 8 and all(h == g for h in history) and g.height > 40
+        wait_until("the panel to finish its slide-in", at_rest, timeout, 0.08)
+        return self.desktop.outer_geometry(self.wid)
+
+    def _check_alive(self):
+        if self.proc.poll() is not None:
+            raise AssertionError("norvik ended early with code %s (log %s)" % (
+                self.proc.returncode, os.path.join(self.desktop.log_dir, self.log_name)))
+
+    def wait_exit(self, timeout=60):
+        try:
+            code = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Timeout("norvik did not end within %d s" % timeout)
+        if self.proc in self.desktop.procs:
+            self.desktop.procs.remove(self.proc)
+        return code
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def signal(self, sig=signal.SIGTERM):
+        self.proc.send_signal(sig)
+
+    def close_box(self):
+        """Closes the window as its close box does (the window manager's delete request)."""
+        self.desktop.activate(self.wid)
+        self.desktop.key("alt+F4")
+
+    def kill(self):
+        self.desktop.stop_process(self.proc, signal.SIGKILL)
+
+    # -- where things are ------------------------------------------------------------------------
+
+    def client(self):
+        return self.desktop.client_geometry(self.wid)
+
+    def outer(self):
+        return self.desktop.outer_geometry(self.wid)
+
+    def menu_point(self, caption):
+        c = self.client()
+        x, y = self.menu.centre(caption)
+        return c.x + x, c.y + y
+
+    def pin_point(self):
+        # The pin sits in the top left corner of the client area, under the menu bar.
+        c = self.client()
+        return c.x + 12, c.y + self.menu.height + 11
+
+    def text_point(self):
+        # The text box starts 360 twips below the top of the area under the menu bar.
+        c = self.client()
+        return c.x + 40, c.y + self.menu.height + 360 // TWIPS_PER_PIXEL + 30
+
+    # -- actions ---------------------------------------------------------------------------------
+
+    def click_menu(self, caption):
+        self.desktop.click(*self.menu_point(caption))
+
+    def click_pin(self):
+        self.desktop.click(*self.pin_point())
+
+    def focus_text(self):
+        self.desktop.activate(self.wid)
+        self.desktop.click(*self.text_point())
+
+    def type_text(self, text):
+        self.focus_text()
+        self.desktop.type_text(text)
+
+    def panel_text_via_clipboard(self):
+        """The panel text as the desktop's clipboard gets it from "to Clipboard"."""
+        marker = b"norvik-e2e-marker-%d" % time.monotonic_ns()
+        self.desktop.set_clipboard(marker)
+        self.click_menu("to Clipboard")
+        def changed():
+            v = self.desktop.get_clipboard()
+            return (v,) if v is not None and v != marker else None
+        return wait_until('"to Clipboard" to change the clipboard', changed, 10)[0]
+
+    def dat(self):
+        with open(self.dat_path, "rb") as f:
+            return f.read()
+
+    def ini(self):
+        return read_ini(self.ini_path)
+
+    def screenshot(self, name):
+        return self.desktop.screenshot(os.path.join(self.desktop.log_dir, name))
+
+
+def saved_geometry(values):
+    """The geometry of Norvik.ini in pixels (left, top, width, height)."""
+    return tuple(int(round(float(values[k]) / TWIPS_PER_PIXEL)) for k in ("left", "top", "width", "height"))
+
+
+__all__ = ["Panel", "MenuLayout", "prepare_folder", "read_ini", "saved_geometry", "Geometry",
+           "TWIPS_PER_PIXEL"]
