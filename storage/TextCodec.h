@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Bytes of a text file to text and back. Files are written as UTF-8 without a byte-order mark;
+// on reading, files of older tools (Windows-1252) and UTF-16 files with a mark are understood too.
+namespace TextCodec {
+
+enum class Encoding {
+    Utf8, // valid UTF-8, also plain ASCII
+    Utf8WithBom,
+    Utf16LittleEndian, // with its byte-order mark
+    Utf16BigEndian, // with its byte-order mark
+    Windows1252, // anything that is not valid UTF-8
+};
+
+// How decode() will read `bytes`.
+Encoding detect(QByteArrayView bytes);
+
+// A UTF-16 mark selects UTF-16, a UTF-8 mark is dropped, valid UTF-8 is UTF-8, the rest is
+// Windows-1252. The mark is never part of the text.
+QString decode(QByteArrayView bytes);
+
+// UTF-8 without a mark.
+QByteArray encode(QStringView text);
+
+} // namespace TextCodec
