@@ -64,6 +64,39 @@ class _Xlib:
             self.x.XCloseDisplay(d)
 
 
+    def send_net_wm_state(self, display, wid, add, first, second=None):
+        """Asks the window manager to add or remove _NET_WM_STATE atoms of a window (EWMH)."""
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                        ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                        ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+        x = self.x
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        x.XFlush.argtypes = [ctypes.c_void_p]
+        d = x.XOpenDisplay(display.encode())
+        try:
+            atom = lambda name: x.XInternAtom(d, name.encode(), 0) if name else 0  # noqa: E731
+            e = ClientMessage()
+            e.type = 33  # ClientMessage
+            e.send_event = 1
+            e.window = wid
+            e.message_type = atom("_NET_WM_STATE")
+            e.format = 32
+            e.data[0] = 1 if add else 0
+            e.data[1] = atom(first)
+            e.data[2] = atom(second)
+            e.data[3] = 1
+            mask = (1 << 19) | (1 << 20)  # SubstructureNotify | SubstructureRedirect
+            x.XSendEvent(d, x.XDefaultRootWindow(d), 0, mask, ctypes.byref(e))
+            x.XFlush(d)
+        finally:
+            x.XCloseDisplay(d)
+
+
 _xlib = None
 
 
@@ -280,6 +313,9 @@ class Desktop:
     def net_wm_state(self, wid):
         out = self.prop(wid, "_NET_WM_STATE")
         return set(re.findall(r"_NET_WM_STATE_\w+", out))
+
+    def request_wm_state(self, wid, add, first, second=None):
+        xlib().send_net_wm_state(self.display, wid, add, first, second)
 
     def wm_state_iconic(self, wid):
         return "Iconic" in self.prop(wid, "WM_STATE")

@@ -3,13 +3,14 @@ folder with a copy of norvik per test."""
 
 import argparse
 import os
+import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
 
-from desktop import Desktop
+from desktop import Desktop, Timeout, wait_until
 from panel import MenuLayout, Panel, prepare_folder
 
 ARGS = None
@@ -81,3 +82,58 @@ class E2ETestCase(unittest.TestCase):
         with open(self.path(name), "wb") as f:
             f.write(data.encode() if isinstance(data, str) else data)
         return self.path(name)
+
+    def drop_files(self, panel, files, timeout=30):
+        """Drags files from the dropper onto the panel's text box with the mouse (a real XDND drop).
+        Returns the drop action the drag source was told."""
+        d = self.desktop
+        p = d.spawn([ARGS.dropper] + list(files), stdout=subprocess.PIPE,
+                    stderr=open(os.path.join(self.artifacts, "dropper.log"), "ab"))
+        try:
+            wid = int(self._read_line(p, "READY", timeout).split()[1])
+            wait_until("the dropper to be shown",
+                       lambda: (d.window_info(wid) or {}).get("map_state") == "IsViewable", timeout)
+            g = d.client_geometry(wid)
+            sx, sy = g.x + g.width // 2, g.y + g.height // 2
+            tx, ty = panel.text_point()
+            d.xdotool("mousemove", "--sync", sx, sy)
+            d.xdotool("mousedown", 1)
+            # Small steps, so both sides see the motion and the XDND position exchange settles.
+            for i in range(1, 13):
+                d.xdotool("mousemove", sx + (tx - sx) * i // 12, sy + (ty - sy) * i // 12)
+                d.xdotool("sleep", 0.05)
+            for dx in (1, 2, 3, 2):
+                d.xdotool("mousemove", tx + dx, ty)
+                d.xdotool("sleep", 0.1)
+            d.xdotool("mouseup", 1)
+            return int(self._read_line(p, "DROPPED", timeout).split()[1])
+        finally:
+            d.stop_process(p)
+
+    @staticmethod
+    def _read_line(p, prefix, timeout):
+        import time
+        deadline = time.monotonic() + timeout
+        buf = b""
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([p.stdout], [], [], left)[0]:
+                raise Timeout("dropper did not say %s" % prefix)
+            chunk = os.read(p.stdout.fileno(), 256)
+            if not chunk:
+                raise AssertionError("dropper ended before it said %s" % prefix)
+            buf += chunk
+            for line in buf.decode(errors="replace").splitlines():
+                if line.startswith(prefix):
+                    return line
+
+    def write_geometry(self, left_px, top_px, width_px=None, height_px=None, onfront=None):
+        """A Norvik.ini that puts the panel at a known place (values in pixels)."""
+        lines = ["[WINDOWPOSITION]", "top=%d" % (top_px * 15), "left=%d" % (left_px * 15)]
+        if height_px:
+            lines.append("height=%d" % (height_px * 15))
+        if width_px:
+            lines.append("width=%d" % (width_px * 15))
+        if onfront is not None:
+            lines.append("ONFRONT=%s" % ("True" if onfront else "False"))
+        self.write("Norvik.ini", "\r\n".join(lines) + "\r\n")

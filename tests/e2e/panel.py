@@ -161,6 +161,39 @@ class Panel:
         c = self.client()
         return c.x + 40, c.y + self.menu.height + 360 // TWIPS_PER_PIXEL + 30
 
+    def tray_icon(self):
+        return self.desktop.tray_icon("norvik")
+
+    def popups(self):
+        """Shown windows of the program other than the panel and its tray icon (menus, dialogs)."""
+        icon = self.tray_icon()
+        result = []
+        for w in self.desktop.windows_by_pid(self.proc.pid):
+            if w == self.wid or (icon and w == icon[0]):
+                continue
+            info = self.desktop.window_info(w)
+            if info and info["map_state"] == "IsViewable" and info["width"] > 1:
+                result.append(w)
+        return result
+
+    def open_tray_menu(self):
+        """Right click on the tray icon; returns once the menu is shown."""
+        wid, x, y, w, h = wait_until("the tray icon", self.tray_icon, 20)
+        self.desktop.park_pointer()
+        self.desktop.click(x + w // 2, y + h // 2, 3)
+        return wait_until("the tray menu", self.popups, 10)
+
+    def choose_tray_item(self, downs):
+        """Opens the tray menu and picks the item reached by pressing Down that many times."""
+        self.open_tray_menu()
+        self.desktop.key(*(["Down"] * downs + ["Return"]))
+        wait_until("the tray menu to close", lambda: not self.popups(), 10)
+
+    def left_click_tray_icon(self):
+        wid, x, y, w, h = wait_until("the tray icon", self.tray_icon, 20)
+        self.desktop.park_pointer()
+        self.desktop.click(x + w // 2, y + h // 2, 1)
+
     # -- actions ---------------------------------------------------------------------------------
 
     def click_menu(self, caption):

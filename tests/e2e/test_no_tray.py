@@ -1,0 +1,46 @@
+"""A desktop with no tray host: the panel must stay reachable through the task list."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import wait_until  # noqa: E402
+from e2e_base import E2ETestCase, main  # noqa: E402
+
+
+class NoTrayTest(E2ETestCase):
+    tray = "none"
+
+    def test_withoutTrayHost_panelStaysInTaskList_andIconAppearsWithLateHost(self):
+        self.write_geometry(left_px=300, top_px=90, width_px=420, height_px=330)
+        panel = self.panel()
+        self.shot("no-tray")
+        state = self.desktop.net_wm_state(panel.wid)
+        self.assertNotIn("_NET_WM_STATE_SKIP_TASKBAR", state)
+        self.assertNotIn("_NET_WM_STATE_SKIP_PAGER", state)
+        window_type = self.desktop.prop(panel.wid, "_NET_WM_WINDOW_TYPE")
+        self.assertIn("_NET_WM_WINDOW_TYPE_NORMAL", window_type)
+        self.assertIn(panel.wid, self.client_list())
+
+        # A tray host that starts later still gets the icon, and the icon works.
+        tray = self.desktop.start_tray()
+        try:
+            wait_until("the late tray icon", panel.tray_icon, 20)
+            self.desktop.xdotool("windowminimize", "--sync", panel.wid)
+            wait_until("the panel to be minimized", lambda: self.desktop.wm_state_iconic(panel.wid), 10)
+            panel.left_click_tray_icon()
+            wait_until("the panel to come back", lambda: not self.desktop.wm_state_iconic(panel.wid), 10)
+            self.shot("late-tray")
+        finally:
+            panel.close_box()
+            self.assertEqual(panel.wait_exit(), 0)
+            self.desktop.stop_process(tray)
+
+    def client_list(self):
+        out = self.desktop.run(["xprop", "-root", "_NET_CLIENT_LIST"])
+        return [int(v, 16) for v in out.split("#", 1)[1].replace(",", " ").split()] if "#" in out else []
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,90 @@
+"""The panel on a real desktop: clipboard commands, typing, the command-line file, a dropped file."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import wait_until  # noqa: E402
+from e2e_base import E2ETestCase, main  # noqa: E402
+
+
+class PanelClipboardTest(E2ETestCase):
+    def setUp(self):
+        super().setUp()
+        # A known place, clear of the dropper's window at the bottom left.
+        self.write_geometry(left_px=420, top_px=60, width_px=420, height_px=330)
+
+    def end_and_read_dat(self, panel):
+        panel.close_box()
+        self.assertEqual(panel.wait_exit(), 0)
+        return panel.dat()
+
+    def test_fromClipboard_appendsClipboardTextAndLineBreak(self):
+        panel = self.panel()
+        self.shot("started")
+        self.desktop.set_clipboard("abc")
+        panel.click_menu("from Clipboard")
+        self.desktop.set_clipboard("two\nlines")
+        panel.click_menu("from Clipboard")
+        wait_until("both appends", lambda: panel.panel_text_via_clipboard() == b"abc\ntwo\nlines\n")
+        self.shot("after-from-clipboard")
+        # Stored with CR LF, plus the line break every saved text ends with.
+        self.assertEqual(self.end_and_read_dat(panel), b"abc\r\ntwo\r\nlines\r\n\r\n")
+
+    def test_toClipboard_givesPanelTextWithLfLineBreaks(self):
+        self.write("Norvik.dat", b"first line\r\nzweite Zeile \xc3\xa4\xc3\xb6\xc3\xbc\r\n")
+        panel = self.panel()
+        self.assertEqual(panel.panel_text_via_clipboard(), "first line\nzweite Zeile äöü".encode())
+        # The clipboard text stays available while the panel runs.
+        self.assertEqual(self.desktop.get_clipboard(), "first line\nzweite Zeile äöü".encode())
+
+    def test_typedText_reachesPanelAndIsSaved(self):
+        panel = self.panel()
+        panel.type_text("hello world\nsecond")
+        wait_until("the typed text", lambda: panel.panel_text_via_clipboard() == b"hello world\nsecond")
+        self.shot("typed")
+        self.assertEqual(self.end_and_read_dat(panel), b"hello world\r\nsecond\r\n")
+
+    def test_clear_thenToClipboard_givesEmptyText(self):
+        self.write("Norvik.dat", b"something\r\n")
+        panel = self.panel()
+        self.assertEqual(panel.panel_text_via_clipboard(), b"something")
+        panel.click_menu("clear")
+        self.assertEqual(panel.panel_text_via_clipboard(), b"")
+        self.assertEqual(self.end_and_read_dat(panel), b"\r\n")
+
+    def test_commandLineFile_replacesRestoredText(self):
+        self.write("Norvik.dat", b"restored\r\n")
+        given = self.write("given.txt", b"from the command line\r\nline 2\r\n")
+        panel = self.panel(args=[given])
+        self.shot("command-line-file")
+        self.assertEqual(panel.panel_text_via_clipboard(), b"from the command line\nline 2")
+
+    def test_commandLineNamingNoFile_keepsRestoredText(self):
+        self.write("Norvik.dat", b"restored\r\n")
+        panel = self.panel(args=[self.path("missing.txt")])
+        self.assertEqual(panel.panel_text_via_clipboard(), b"restored")
+
+    def test_droppedFile_replacesText_firstFileOnly(self):
+        self.write("Norvik.dat", b"old text\r\n")
+        first = self.write("first.txt", b"dropped\r\ntext\r\n")
+        second = self.write("second.txt", b"not this one\r\n")
+        panel = self.panel()
+        self.drop_files(panel, [first, second])
+        wait_until("the dropped file's text", lambda: panel.panel_text_via_clipboard() == b"dropped\ntext")
+        self.shot("dropped")
+        self.assertEqual(self.end_and_read_dat(panel), b"dropped\r\ntext\r\n")
+
+    def test_droppedFolder_leavesTextUnchanged(self):
+        self.write("Norvik.dat", b"old text\r\n")
+        folder = self.path("a-folder")
+        os.mkdir(folder)
+        panel = self.panel()
+        self.drop_files(panel, [folder])
+        self.assertEqual(panel.panel_text_via_clipboard(), b"old text")
+        self.assertTrue(panel.alive())
+
+
+if __name__ == "__main__":
+    main()
