@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The values of the panel's settings file: whole twips as plain integers and the pin state
+// as "True" or "False".
+namespace PanelStateValues {
+
+// A stored top or left; empty when the text is no usable number.
+std::optional<double> edgeValue(const QString &text);
+
+// A stored height or width; empty when the text is no usable number or is negative.
+std::optional<double> sizeValue(const QString &text);
+
+// A stored pin state: "True" and "False" in any letter case, or a number (true when not 0);
+// empty for anything else.
+std::optional<bool> onFrontValue(const QString &text);
+
+// A top or left to store: the whole twips, "0" when the value is 0 or less.
+QString edgeText(double twips);
+
+// A height or width to store: the whole twips; empty when the value is 0 or less (not stored).
+std::optional<QString> sizeText(double twips);
+
+QString onFrontText(bool onFront);
+
+} // namespace PanelStateValues

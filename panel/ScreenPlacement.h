@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+
+namespace ScreenPlacement {
+
+// A window that shows on no screen at all (a monitor that is gone) is moved, at its size, into
+// the nearest screen's `available` area; a window with any part on a screen stays as it is.
+// `screens` and `available` hold each screen's whole and usable area, in the same order.
+QRect keepReachable(const QRect &window, const QList<QRect> &screens, const QList<QRect> &available);
+
+} // namespace ScreenPlacement
