@@ -1,0 +1,28 @@
+// The baseline of the desktop start-up benchmark: a bare QMainWindow with a menu bar and a
+// QPlainTextEdit, optionally showing the text of a file, and nothing else.
+
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("bare-window"));
+    for (const char *caption : { "to Clipboard", "from Clipboard", "clear", "?" })
+        window.menuBar()->addAction(QString::fromLatin1(caption));
+    auto *text = new QPlainTextEdit;
+    window.setCentralWidget(text);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) {
+        QFile file(arguments.at(1));
+        if (file.open(QIODevice::ReadOnly))
+            text->setPlainText(QString::fromUtf8(file.readAll()));
+    }
+    window.resize(361, 313);
+    window.show();
+    return QApplication::exec();
+}
