@@ -1,0 +1,28 @@
+#include "errors/clsException.h"
+
+#include "errors/ErrorRecord.h"
+#include "errors/formErrorConfig.h"
+#include "errors/form_exception.h"
+
+#include <utility>
+
+clsException::clsException(QString settingsFile)
+    : m_settingsFile(std::move(settingsFile))
+{ }
+
+void clsException::showConfigScreen()
+{
+    formErrorConfig *config = formErrorConfig::shared();
+    config->setSettingsFile(m_settingsFile);
+    config->showModeless();
+}
+
+void clsException::alert(qint32 ERRORNumber, const QString &ERRORDescr)
+{
+    const ErrorRecord record = ErrorRecord::load(m_settingsFile, ERRORNumber);
+    if (record.outcome() != ErrorRecord::Outcome::Show)
+        return;
+    // The dialog deletes itself when the user closes it.
+    auto *dialog = new form_exception(m_settingsFile);
+    dialog->init(ERRORNumber, record.textToShow(ERRORDescr), record.level(), record.iconType());
+}

@@ -1,0 +1,239 @@
+#include "errors/formErrorConfig.h"
+
+#include "errors/ErrorPictures.h"
+#include "errors/ErrorRecord.h"
+#include "errors/ErrorText.h"
+#include "errors/TwipsLayout.h"
+#include "platform/HandlerGuard.h"
+#include "storage/read_write_INI.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+namespace {
+
+constexpr int kLevelMax = 10;
+
+QPointer<formErrorConfig> &sharedInstance()
+{
+    static QPointer<formErrorConfig> instance;
+    return instance;
+}
+
+QGroupBox *addFrame(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QLatin1String(name));
+    return frame;
+}
+
+QLabel *addLabel(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+struct OptionDesign
+{
+    const char *caption;
+    double left;
+    double top;
+    double width;
+    bool captionLeft;
+};
+
+constexpr OptionDesign kOptions[] = {
+    { "Critical", 120, 240, 1215, true },    { "Exclamation", 120, 480, 1215, true },
+    { "Information", 120, 720, 1215, true }, { "Question", 120, 960, 1215, true },
+    { "No Error", 240, 1200, 1815, false },
+};
+
+} // namespace
+
+formErrorConfig *formErrorConfig::shared()
+{
+    QPointer<formErrorConfig> &instance = sharedInstance();
+    if (!instance) {
+        instance = new formErrorConfig;
+        // Widgets must go before the application object does.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            connect(app, &QCoreApplication::aboutToQuit, app, &formErrorConfig::releaseShared);
+    }
+    return instance;
+}
+
+void formErrorConfig::releaseShared()
+{
+    delete sharedInstance().data();
+}
+
+formErrorConfig::formErrorConfig()
+    : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("formErrorConfig"));
+    setWindowTitle(QStringLiteral("Error Configuration"));
+    setFixedSize(TwipsLayout::size(5580, 4170));
+
+    QGroupBox *frame1 = addFrame(this, "Frame1", QStringLiteral("Das Error"));
+    TwipsLayout::place(frame1, 0, 0, 5535, 3495);
+
+    m_lblErrorNumber = addLabel(frame1, "lblErrorNumber", QString());
+    QFont numberFont(QStringLiteral("Arial"));
+    numberFont.setStyleHint(QFont::SansSerif);
+    numberFont.setPointSizeF(9.75);
+    numberFont.setBold(true);
+    m_lblErrorNumber->setFont(numberFont);
+    TwipsLayout::place(m_lblErrorNumber, 2520, 120, 2655, 255);
+
+    QGroupBox *frame3 = addFrame(frame1, "Frame3", QString());
+    TwipsLayout::place(frame3, 120, 360, 2295, 1575);
+    for (int index = 0; index < 5; ++index) {
+        const OptionDesign &design = kOptions[index];
+        auto *option = new QRadioButton(QLatin1String(design.caption), frame3);
+        option->setObjectName(QStringLiteral("Option1"));
+        option->setProperty("index", index);
+        if (design.captionLeft)
+            option->setLayoutDirection(Qt::RightToLeft);
+        TwipsLayout::place(option, design.left, design.top, design.width, 255);
+        connect(option, &QRadioButton::clicked, this, [this, index] {
+            platform::guarded(this, [this, index] { Option1_Click(index); });
+        });
+        m_option1.append(option);
+    }
+    m_piError = addLabel(frame3, "piError", QString());
+    TwipsLayout::place(m_piError, 1560, 360, 615, 615);
+
+    QGroupBox *frame4 = addFrame(frame1, "Frame4", QString());
+    TwipsLayout::place(frame4, 2520, 360, 2895, 1455);
+    m_txtError = new QPlainTextEdit(frame4);
+    m_txtError->setObjectName(QStringLiteral("txtError"));
+    m_txtError->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtError->setFrameShape(QFrame::NoFrame);
+    m_txtError->setTabChangesFocus(true);
+    QPalette textPalette = m_txtError->palette();
+    textPalette.setColor(QPalette::Base, textPalette.color(QPalette::Window));
+    m_txtError->setPalette(textPalette);
+    TwipsLayout::place(m_txtError, 120, 120, 2655, 1215);
+
+    QGroupBox *frame2 = addFrame(frame1, "Frame2", QStringLiteral("Error-Grad"));
+    TwipsLayout::place(frame2, 120, 2040, 3615, 1335);
+    TwipsLayout::place(addLabel(frame2, "Label1", QStringLiteral("leicht")), 120, 240, 495, 255);
+    TwipsLayout::place(addLabel(frame2, "Label2", QStringLiteral("kritisch")), 3000, 240, 495, 255);
+    for (int index = 0; index < 6; ++index) {
+        auto *tick = new QFrame(frame2);
+        tick->setObjectName(QStringLiteral("Line1"));
+        tick->setProperty("index", index);
+        tick->setFrameShape(QFrame::VLine);
+        tick->setFrameShadow(QFrame::Plain);
+        TwipsLayout::placeVerticalLine(tick, 240 + 600 * index, 480, 720);
+    }
+    m_pbErrorLevel = new QProgressBar(frame2);
+    m_pbErrorLevel->setObjectName(QStringLiteral("pbErrorLevel"));
+    m_pbErrorLevel->setRange(0, kLevelMax);
+    m_pbErrorLevel->setTextVisible(false);
+    TwipsLayout::place(m_pbErrorLevel, 240, 720, 3015, 255);
+    m_sliderError = new QSlider(Qt::Horizontal, frame2);
+    m_sliderError->setObjectName(QStringLiteral("SliderError"));
+    m_sliderError->setRange(0, kLevelMax);
+    m_sliderError->setSingleStep(1);
+    m_sliderError->setPageStep(1);
+    TwipsLayout::place(m_sliderError, 120, 960, 3255, 255);
+    connect(m_sliderError, &QSlider::valueChanged, this, [this] {
+        platform::guarded(this, [this] { SliderError_Change(); });
+    });
+
+    m_command1 = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    m_command1->setObjectName(QStringLiteral("Command1"));
+    TwipsLayout::place(m_command1, 3120, 3600, 1095, 375);
+    connect(m_command1, &QPushButton::clicked, this, [this] {
+        platform::guarded(this, [this] { Command1_Click(); });
+    });
+    m_cmdOK = new QPushButton(QStringLiteral("&Speichern"), this);
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    TwipsLayout::place(m_cmdOK, 4320, 3600, 1215, 375);
+    connect(
+        m_cmdOK, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { cmdOK_Click(); }); });
+}
+
+void formErrorConfig::setSettingsFile(const QString &settingsFile)
+{
+    m_settingsFile = settingsFile;
+}
+
+void formErrorConfig::loadDesignedStateWhenClosed()
+{
+    // Closing unloads the controls: a new opening starts from the design, while the error
+    // number and the selected type are kept.
+    if (isVisible())
+        return;
+    m_lblErrorNumber->setText(QStringLiteral("Fehler:"));
+    m_option1.first()->setChecked(true);
+    m_piError->setPixmap(ErrorPictures::picture(1));
+    m_txtError->clear();
+    m_sliderError->setValue(0);
+    m_pbErrorLevel->setValue(0);
+    TwipsLayout::centreOnScreen(this);
+}
+
+void formErrorConfig::init(qint32 ERRORNumber, const QString &ERRORdekr, qint16 ERRORLevel, quint8 iconType)
+{
+    loadDesignedStateWhenClosed();
+    if (ErrorPictures::hasPicture(iconType))
+        m_piError->setPixmap(ErrorPictures::picture(iconType));
+    m_txtError->setPlainText(ErrorText::forEditor(ERRORdekr));
+    m_lblErrorNumber->setText(QString::number(ERRORNumber));
+    m_errorNumber = ERRORNumber;
+    if (ERRORLevel > 0 && ERRORLevel <= kLevelMax) {
+        m_pbErrorLevel->setValue(ERRORLevel);
+        m_sliderError->setValue(ERRORLevel);
+    }
+    showModeless();
+}
+
+void formErrorConfig::showModeless()
+{
+    loadDesignedStateWhenClosed();
+    show();
+    raise();
+    activateWindow();
+}
+
+void formErrorConfig::Option1_Click(int index)
+{
+    skipOnFailure([this, index] {
+        if (ErrorPictures::hasPicture(index + 1))
+            m_piError->setPixmap(ErrorPictures::picture(index + 1));
+        else
+            m_piError->clear();
+    });
+    m_selectedType = static_cast<quint8>(index + 1);
+}
+
+void formErrorConfig::SliderError_Change()
+{
+    m_pbErrorLevel->setValue(m_sliderError->value());
+}
+
+void formErrorConfig::cmdOK_Click()
+{
+    const QString value
+        = ErrorRecord::toValue(m_selectedType, m_txtError->toPlainText(), m_sliderError->value());
+    // The write reports its own failures; the dialog closes all the same.
+    read_write_INI::write_ini(
+        m_settingsFile, QStringLiteral("ERRORS"), QString::number(m_errorNumber), value);
+    close();
+}
+
+void formErrorConfig::Command1_Click()
+{
+    close();
+}

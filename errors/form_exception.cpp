@@ -1,0 +1,157 @@
+#include "errors/form_exception.h"
+
+#include "errors/ErrorPictures.h"
+#include "errors/ErrorText.h"
+#include "errors/TwipsLayout.h"
+#include "errors/formErrorConfig.h"
+#include "platform/Beep.h"
+#include "platform/HandlerGuard.h"
+#include "window/modFormOnFront.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <utility>
+
+namespace {
+
+constexpr int kFullGauge = 10;
+
+QLabel *addLabel(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+} // namespace
+
+form_exception::form_exception(QString settingsFile, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_settingsFile(std::move(settingsFile))
+{
+    setObjectName(QStringLiteral("form_exception"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Fehler"));
+    setFixedSize(TwipsLayout::size(5310, 3045));
+
+    m_frame1 = new QGroupBox(this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    TwipsLayout::place(m_frame1, 0, -40, 5295, 3015);
+
+    m_txtError = new QPlainTextEdit(m_frame1);
+    m_txtError->setObjectName(QStringLiteral("txtError"));
+    m_txtError->setReadOnly(true);
+    m_txtError->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_txtError->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtError->setFrameShape(QFrame::NoFrame);
+    QPalette textPalette = m_txtError->palette();
+    textPalette.setColor(QPalette::Base, textPalette.color(QPalette::Window));
+    m_txtError->setPalette(textPalette);
+    TwipsLayout::place(m_txtError, 1560, 480, 3615, 1215);
+
+    auto *frame2 = new QGroupBox(QStringLiteral("Error-Grad"), m_frame1);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    TwipsLayout::place(frame2, 120, 1680, 3615, 1215);
+
+    m_pbErrorLevel = new QProgressBar(frame2);
+    m_pbErrorLevel->setObjectName(QStringLiteral("pbErrorLevel"));
+    m_pbErrorLevel->setRange(0, kFullGauge);
+    m_pbErrorLevel->setTextVisible(false);
+    TwipsLayout::place(m_pbErrorLevel, 240, 840, 3015, 255);
+
+    TwipsLayout::place(addLabel(frame2, "Label1", QStringLiteral("leicht")), 120, 360, 495, 255);
+    TwipsLayout::place(addLabel(frame2, "Label2", QStringLiteral("kritisch")), 3000, 360, 495, 255);
+    for (int index = 0; index < 6; ++index) {
+        auto *tick = new QFrame(frame2);
+        tick->setObjectName(QStringLiteral("Line1"));
+        tick->setProperty("index", index);
+        tick->setFrameShape(QFrame::VLine);
+        tick->setFrameShadow(QFrame::Plain);
+        TwipsLayout::placeVerticalLine(tick, 240 + 600 * index, 600, 840);
+    }
+
+    m_cmdOK = new QPushButton(QStringLiteral("OK"), m_frame1);
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdOK->setDefault(true);
+    TwipsLayout::place(m_cmdOK, 4320, 2520, 855, 375);
+    connect(
+        m_cmdOK, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { cmdOK_Click(); }); });
+
+    m_errorImage = new QLabel(m_frame1);
+    m_errorImage->setObjectName(QStringLiteral("ErrorImage"));
+    m_errorImage->setPixmap(ErrorPictures::picture(1));
+    TwipsLayout::place(m_errorImage, 720, 600, 480, 480);
+
+    m_lblErrorNumber = addLabel(m_frame1, "lblErrorNumber", QStringLiteral("Fehler:"));
+    QFont numberFont(QStringLiteral("Arial"));
+    numberFont.setStyleHint(QFont::SansSerif);
+    numberFont.setPointSizeF(9.75);
+    numberFont.setBold(true);
+    m_lblErrorNumber->setFont(numberFont);
+    TwipsLayout::place(m_lblErrorNumber, 1560, 240, 2655, 255);
+
+    m_popMenue = new QMenu(QStringLiteral("&Menue"), this);
+    m_popMenue->setObjectName(QStringLiteral("popMenue"));
+    m_popConfigError = m_popMenue->addAction(QStringLiteral("&Config Error"));
+    m_popConfigError->setObjectName(QStringLiteral("popConfigError"));
+    connect(m_popConfigError, &QAction::triggered, this, [this] {
+        platform::guarded(this, [this] { popConfigError_Click(); });
+    });
+
+    TwipsLayout::centreOnScreen(this);
+
+    modFormOnFront::PutFormOnFront(this, true);
+    m_pbErrorLevel->setValue(kFullGauge);
+    platform::beep();
+}
+
+void form_exception::init(qint32 ERRORNumber, const QString &ERRORdekr, qint16 ERRORLevel, quint8 iconType)
+{
+    m_errorNumber = ERRORNumber;
+    m_text = ERRORdekr;
+    m_level = ERRORLevel;
+    m_iconType = iconType;
+
+    if (ErrorPictures::hasPicture(iconType))
+        m_errorImage->setPixmap(ErrorPictures::picture(iconType));
+    m_txtError->setPlainText(ErrorText::forEditor(ERRORdekr));
+    m_lblErrorNumber->setText(QStringLiteral("Fehler ") + QString::number(ERRORNumber)
+                              + QStringLiteral(" :"));
+    if (ERRORLevel > 0 && ERRORLevel < 11)
+        m_pbErrorLevel->setValue(ERRORLevel);
+
+    show();
+}
+
+void form_exception::mousePressEvent(QMouseEvent *event)
+{
+    // Presses that the frames leave unhandled arrive here as well; only the dialog's own bare
+    // surface opens the menu.
+    const bool onOwnSurface = childAt(event->position().toPoint()) == nullptr;
+    if (event->button() == Qt::RightButton && onOwnSurface) {
+        event->accept();
+        skipOnFailure([this, event] { m_popMenue->popup(event->globalPosition().toPoint()); });
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void form_exception::popConfigError_Click()
+{
+    formErrorConfig *config = formErrorConfig::shared();
+    config->setSettingsFile(m_settingsFile);
+    config->init(m_errorNumber, m_text, m_level, m_iconType);
+}
+
+void form_exception::cmdOK_Click()
+{
+    close();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMouseEvent;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+// The error dialog: one per shown error, modeless and above all other windows, until "OK".
+class form_exception : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Beeps and becomes topmost. `settingsFile` is where "&Config Error" stores the settings.
+    explicit form_exception(QString settingsFile, QWidget *parent = nullptr);
+
+    // Shows one error; returns at once. A type without a picture, or a level outside 1 to 10,
+    // leaves the picture or the gauge as they are.
+    void init(qint32 ERRORNumber, const QString &ERRORdekr, qint16 ERRORLevel, quint8 iconType);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void popConfigError_Click();
+    void cmdOK_Click();
+
+    QString m_settingsFile;
+    qint32 m_errorNumber = 0;
+    QString m_text;
+    qint16 m_level = 0;
+    quint8 m_iconType = 0;
+
+    QGroupBox *m_frame1 = nullptr;
+    QLabel *m_errorImage = nullptr;
+    QPlainTextEdit *m_txtError = nullptr;
+    QLabel *m_lblErrorNumber = nullptr;
+    QProgressBar *m_pbErrorLevel = nullptr;
+    QPushButton *m_cmdOK = nullptr;
+    QMenu *m_popMenue = nullptr;
+    QAction *m_popConfigError = nullptr;
+};
