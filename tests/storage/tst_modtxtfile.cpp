@@ -1,0 +1,319 @@
+#include "storage/FileAccess.h"
+#include "storage/modTxtFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+class TestModTxtFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_fileCount = 0;
+
+    QString newPath() { return m_dir.filePath(u"file%1.txt"_s.arg(++m_fileCount)); }
+
+    QString fileWith(const QByteArray &bytes)
+    {
+        const QString path = newPath();
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot prepare %s", qPrintable(path));
+        return path;
+    }
+
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+    // A path of the kind a row names, made ready in the temporary folder.
+    QString pathOfKind(const QString &kind)
+    {
+        if (kind == u"missing file")
+            return m_dir.filePath(u"missing.txt"_s);
+        if (kind == u"directory") {
+            const QString path = m_dir.filePath(u"folder"_s);
+            QDir().mkpath(path);
+            return path;
+        }
+        if (kind == u"missing folder")
+            return m_dir.filePath(u"no-such-folder/file.txt"_s);
+        if (kind == u"read-only file") {
+            const QString path = fileWith("old\r\n");
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+            return path;
+        }
+        return QString();
+    }
+
+    static int failureNumber(const std::function<void()> &call)
+    {
+        try {
+            call();
+        } catch (const Failure &failure) {
+            return failure.number();
+        }
+        return 0;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void readTxtFile_joinsLinesWithCrLf_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("CR LF lines") << "a\r\nb\r\n"_ba << u"a\r\nb"_s;
+        QTest::newRow("one of two final line ends dropped") << "a\r\n\r\n"_ba << u"a\r\n"_s;
+        QTest::newRow("lone CR becomes CR LF") << "a\rb"_ba << u"a\r\nb"_s;
+        QTest::newRow("lone LF is kept") << "a\nb"_ba << u"a\nb"_s;
+        QTest::newRow("final LF is text") << "a\n"_ba << u"a\n"_s;
+        QTest::newRow("final lone CR dropped") << "a\r"_ba << u"a"_s;
+        QTest::newRow("CR CR LF") << "a\r\r\nb"_ba << u"a\r\n\r\nb"_s;
+        QTest::newRow("LF CR") << "a\n\rb"_ba << u"a\n\r\nb"_s;
+        QTest::newRow("no line end") << "abc"_ba << u"abc"_s;
+        QTest::newRow("empty file") << ""_ba << QString();
+        QTest::newRow("CR LF alone") << "\r\n"_ba << QString();
+        QTest::newRow("blanks kept") << "  a  \r\n"_ba << u"  a  "_s;
+    }
+
+    void readTxtFile_joinsLinesWithCrLf()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(modTxtFile::ReadTxtFile(fileWith(bytes)), text);
+    }
+
+    void readTxtFile_decodesEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("ASCII") << "plain"_ba << u"plain"_s;
+        QTest::newRow("UTF-8") << "caf\xC3\xA9 \xE2\x82\xAC"_ba << u"café €"_s;
+        QTest::newRow("UTF-8 beyond 16 bits") << "\xF0\x9F\x98\x80"_ba << u"\U0001F600"_s;
+        QTest::newRow("UTF-8 mark dropped") << "\xEF\xBB\xBFx\r\n"_ba << u"x"_s;
+        QTest::newRow("UTF-8 mark alone") << "\xEF\xBB\xBF"_ba << QString();
+        QTest::newRow("UTF-16 LE with mark")
+            << QByteArray("\xFF\xFEh\0\xE9\0\r\0\n\0x\0", 12) << u"hé\r\nx"_s;
+        QTest::newRow("UTF-16 BE with mark") << QByteArray("\xFE\xFF\0h\0\xE9\0\r\0\n", 10) << u"hé"_s;
+        QTest::newRow("invalid UTF-8 is Windows-1252") << "\x80"_ba << u"€"_s;
+        QTest::newRow("Windows-1252 letters") << "caf\xE9 \x93q\x94"_ba << u"café “q”"_s;
+        QTest::newRow("cut UTF-8 sequence") << "ab\xC3"_ba << u"abÃ"_s;
+        QTest::newRow("UTF-8 mark then Windows-1252") << "\xEF\xBB\xBF\xE9"_ba << u"é"_s;
+    }
+
+    void readTxtFile_decodesEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(modTxtFile::ReadTxtFile(fileWith(bytes)), text);
+    }
+
+    void readTxtFile_binaryFile_givesText()
+    {
+        QByteArray bytes;
+        for (int round = 0; round < 64; ++round) {
+            for (int b = 0; b < 256; ++b)
+                bytes.append(char(b));
+        }
+        QString text;
+        try {
+            text = modTxtFile::ReadTxtFile(fileWith(bytes));
+        } catch (const Failure &failure) {
+            QFAIL(qPrintable(failure.message()));
+        }
+        // Every byte is a character of Windows-1252; 64 lone CRs each gain an LF.
+        QCOMPARE(text.size(), bytes.size() + 64);
+    }
+
+    void readTxtFile_badPath_fails_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("number");
+
+        QTest::newRow("missing file") << u"missing file"_s << FailureNumber::kFileNotFound;
+        QTest::newRow("directory") << u"directory"_s << FailureNumber::kPathFileAccessError;
+        QTest::newRow("missing folder") << u"missing folder"_s << FailureNumber::kPathNotFound;
+        QTest::newRow("empty path") << QString() << FailureNumber::kPathFileAccessError;
+    }
+
+    void readTxtFile_badPath_fails()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, number);
+        const QString path = pathOfKind(kind);
+        QCOMPARE(failureNumber([&] { modTxtFile::ReadTxtFile(path); }), number);
+    }
+
+    void readTxtFile_unreadableFile_failsWithPermissionDenied()
+    {
+        const QString path = fileWith("secret");
+        QFile::setPermissions(path, {});
+        QFile probe(path);
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("this user reads files without read permission");
+        QCOMPARE(failureNumber([&] { modTxtFile::ReadTxtFile(path); }), FailureNumber::kPermissionDenied);
+    }
+
+    void readTxtFile_afterFailure_nextCallWorks()
+    {
+        QVERIFY(failureNumber([&] { modTxtFile::ReadTxtFile(pathOfKind(u"missing file"_s)); }) != 0);
+        QCOMPARE(modTxtFile::ReadTxtFile(fileWith("ok\r\n")), u"ok"_s);
+    }
+
+    void writeTxtFile_writesTrimmedUtf8WithCrLf_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+
+        QTest::newRow("spaces trimmed") << u"  x  "_s << "x\r\n"_ba;
+        QTest::newRow("empty text") << QString() << "\r\n"_ba;
+        QTest::newRow("spaces only") << u"   "_s << "\r\n"_ba;
+        QTest::newRow("tabs kept") << u"\tx\t"_s << "\tx\t\r\n"_ba;
+        QTest::newRow("final CR LF kept") << u"a\r\n"_s << "a\r\n\r\n"_ba;
+        QTest::newRow("spaces before final line end kept") << u" a  \r\n "_s << "a  \r\n\r\n"_ba;
+        QTest::newRow("UTF-8 without mark") << u"café €"_s << "caf\xC3\xA9 \xE2\x82\xAC\r\n"_ba;
+    }
+
+    void writeTxtFile_writesTrimmedUtf8WithCrLf()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        const QString path = newPath();
+        modTxtFile::WriteTxtFile(path, text);
+        QCOMPARE(bytesOf(path), bytes);
+    }
+
+    void writeTxtFile_thenRead_givesTextBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("readBack");
+
+        QTest::newRow("lines") << u"one\r\ntwo\r\nthree"_s << u"one\r\ntwo\r\nthree"_s;
+        QTest::newRow("final line end") << u"a\r\n"_s << u"a\r\n"_s;
+        QTest::newRow("empty lines") << u"\r\n\r\na"_s << u"\r\n\r\na"_s;
+        QTest::newRow("lone CR") << u"a\rb"_s << u"a\r\nb"_s;
+        QTest::newRow("lone LF") << u"a\nb\n"_s << u"a\nb\n"_s;
+        QTest::newRow("outer spaces") << u"  a b  "_s << u"a b"_s;
+        QTest::newRow("any character") << u"Ωμέγα \U0001F600 ü\u0001"_s << u"Ωμέγα \U0001F600 ü\u0001"_s;
+    }
+
+    void writeTxtFile_thenRead_givesTextBack()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, readBack);
+        const QString path = newPath();
+        modTxtFile::WriteTxtFile(path, text);
+        QCOMPARE(modTxtFile::ReadTxtFile(path), readBack);
+    }
+
+    void writeTxtFile_replacesExistingFile()
+    {
+        const QString path = fileWith("a much longer old content\r\n");
+        modTxtFile::WriteTxtFile(path, u"new"_s);
+        QCOMPARE(bytesOf(path), "new\r\n"_ba);
+        QCOMPARE(QDir(m_dir.path())
+                     .entryList({ u"%1*"_s.arg(QFileInfo(path).fileName()) }, QDir::Files | QDir::Hidden),
+                 QStringList { QFileInfo(path).fileName() });
+    }
+
+    void writeTxtFile_badPath_failsAndKeepsFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("number");
+
+        QTest::newRow("read-only file") << u"read-only file"_s << FailureNumber::kPathFileAccessError;
+        QTest::newRow("directory") << u"directory"_s << FailureNumber::kPathFileAccessError;
+        QTest::newRow("missing folder") << u"missing folder"_s << FailureNumber::kPathNotFound;
+        QTest::newRow("empty path") << QString() << FailureNumber::kPathFileAccessError;
+    }
+
+    void writeTxtFile_badPath_failsAndKeepsFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, number);
+        const QString path = pathOfKind(kind);
+        const QFileInfo before(path);
+        const QByteArray bytes = before.isFile() ? bytesOf(path) : QByteArray();
+
+        QCOMPARE(failureNumber([&] { modTxtFile::WriteTxtFile(path, u"new"_s); }), number);
+
+        const QFileInfo after(path);
+        QCOMPARE(after.exists(), before.exists());
+        QCOMPARE(after.isDir(), before.isDir());
+        if (before.isFile()) {
+            QCOMPARE(bytesOf(path), bytes);
+            QCOMPARE(after.permissions(), before.permissions());
+        }
+    }
+
+    void writeTxtFile_folderWithoutWriteAccess_failsWithPermissionDenied()
+    {
+        QTemporaryDir locked(m_dir.filePath(u"locked-XXXXXX"_s));
+        const QString path = locked.filePath(u"file.txt"_s);
+        QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile probe(locked.filePath(u"probe"_s));
+        if (probe.open(QIODevice::WriteOnly)) {
+            QFile::setPermissions(locked.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QSKIP("this user writes into folders without write permission");
+        }
+        QCOMPARE(failureNumber([&] { modTxtFile::WriteTxtFile(path, u"x"_s); }),
+                 FailureNumber::kPermissionDenied);
+        QFile::setPermissions(locked.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void writeTxtFile_keepsPermissions()
+    {
+        const QString path = fileWith("old\r\n");
+        const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(path, permissions));
+        modTxtFile::WriteTxtFile(path, u"new"_s);
+        QCOMPARE(QFileInfo(path).permissions() & 0x7077, permissions);
+    }
+
+    void writeTxtFile_failingWrite_keepsOldContents()
+    {
+        const QString path = fileWith("old contents\r\n");
+        // The limit makes every write past 4 KiB fail, whoever runs the test.
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit oldLimit {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+        rlimit small = oldLimit;
+        small.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+        const int number = failureNumber([&] { modTxtFile::WriteTxtFile(path, QString(100000, u'x')); });
+
+        setrlimit(RLIMIT_FSIZE, &oldLimit);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(number != 0);
+        QCOMPARE(bytesOf(path), "old contents\r\n"_ba);
+        QCOMPARE(QDir(m_dir.path())
+                     .entryList({ u"%1*"_s.arg(QFileInfo(path).fileName()) }, QDir::Files | QDir::Hidden),
+                 QStringList { QFileInfo(path).fileName() });
+    }
+
+    void failureFor_fullDisk_isDiskFull()
+    {
+        QCOMPARE(FileAccess::failureFor(newPath(), QFileDevice::ResourceError).number(),
+                 FailureNumber::kDiskFull);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestModTxtFile)
+#include "tst_modtxtfile.moc"
