@@ -1,0 +1,156 @@
+#include "storage/Failure.h"
+#include "storage/ProfileIni.h"
+#include "storage/TextCodec.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// Replays cases recorded from GetPrivateProfileStringA and WritePrivateProfileStringA (Windows-1252,
+// 1000-byte buffer): every read gives the recorded value, and the file left behind reads back with
+// the same values as the one the recording left behind.
+class TestIniCompat : public QObject
+{
+    Q_OBJECT
+
+private:
+    const QString kMissing = u"\u0001missing"_s;
+
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static bool writeBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
+
+    // The recording read bytes as Windows-1252; a foreign file that is valid UTF-8 is read here as
+    // UTF-8, so its expected value is those bytes in UTF-8.
+    static QString expectedHere(const QString &recorded, const QByteArray &fileBytes, bool foreign)
+    {
+        if (!foreign || TextCodec::detect(fileBytes) != TextCodec::Encoding::Utf8)
+            return recorded;
+        QStringEncoder windows1252("windows-1252");
+        const QByteArray bytes = windows1252.encode(recorded);
+        return windows1252.hasError() ? recorded : QString::fromUtf8(bytes);
+    }
+
+    void compareValues(const QString &ours, const QString &recorded)
+    {
+        QStringList sections = ProfileIni::sectionNames(ours) + ProfileIni::sectionNames(recorded);
+        sections.removeDuplicates();
+        for (const QString &section : std::as_const(sections)) {
+            QStringList keys = ProfileIni::keyNames(ours, section) + ProfileIni::keyNames(recorded, section);
+            keys.removeDuplicates();
+            for (const QString &key : std::as_const(keys)) {
+                const QString mine = ProfileIni::readString(ours, section, key, kMissing);
+                const QString theirs = ProfileIni::readString(recorded, section, key, kMissing);
+                if (mine != theirs) {
+                    QFAIL(qPrintable(u"[%1] %2: \"%3\" here, \"%4\" in the recorded file"_s.arg(
+                        section, key, mine, theirs)));
+                }
+            }
+        }
+    }
+
+private slots:
+    void replay_data()
+    {
+        QTest::addColumn<QJsonObject>("recording");
+
+        QFile file(u":/inicompat/ini-compat-cases.jsonl"_s);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        int count = 0;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
+            if (line.isEmpty())
+                continue;
+            QJsonParseError error {};
+            const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+            QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+            const QJsonObject recording = document.object();
+            QTest::newRow(qPrintable(recording[u"id"].toString() + u' ' + recording[u"title"].toString()))
+                << recording;
+            ++count;
+        }
+        QVERIFY(count >= 50);
+    }
+
+    void replay()
+    {
+        QFETCH(QJsonObject, recording);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"case.ini"_s);
+
+        const QJsonValue before = recording[u"before_hex"];
+        if (!before.isNull())
+            QVERIFY(writeBytes(path, QByteArray::fromHex(before.toString().toLatin1())));
+        bool foreign = true;
+
+        const QJsonArray steps = recording[u"steps"].toArray();
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QJsonObject step = steps[i].toObject();
+            const QString op = step[u"op"].toString();
+            const QString where = u"step %1 (%2)"_s.arg(i + 1).arg(op);
+            if (op == u"get") {
+                const QString expected = expectedHere(step[u"expect"].toString(), bytesOf(path), foreign);
+                const QString actual = ProfileIni::readString(
+                    path, step[u"section"].toString(), step[u"key"].toString(), step[u"default"].toString());
+                QVERIFY2(actual == expected, qPrintable(where + u": got \"%1\""_s.arg(actual.left(80))));
+            } else if (op == u"set") {
+                bool accepted = true;
+                try {
+                    ProfileIni::writeString(path,
+                                            step[u"section"].toString(),
+                                            step[u"key"].toString(),
+                                            step[u"value"].toString());
+                } catch (const Failure &failure) {
+                    accepted = false;
+                    qWarning("%s", qPrintable(failure.message()));
+                }
+                QVERIFY2(accepted == step[u"expect_ok"].toBool(), qPrintable(where));
+                foreign = false;
+            } else if (op == u"rewrite") {
+                QVERIFY(writeBytes(path, QByteArray::fromHex(step[u"content_hex"].toString().toLatin1())));
+                foreign = true;
+            } else {
+                QFAIL(qPrintable(u"unknown step "_s + op));
+            }
+        }
+
+        QCOMPARE(QFileInfo::exists(path), recording[u"after_exists"].toBool());
+        const QJsonValue after = recording[u"after_hex"];
+        if (after.isNull())
+            return;
+        const QByteArray afterBytes = QByteArray::fromHex(after.toString().toLatin1());
+        const QString recordedPath = dir.filePath(u"recorded.ini"_s);
+        QVERIFY(writeBytes(recordedPath, afterBytes));
+        compareValues(path, recordedPath);
+
+        const QByteArray ours = bytesOf(path);
+        if (foreign && !before.isNull() && afterBytes == QByteArray::fromHex(before.toString().toLatin1())) {
+            // The recording left the file alone, so must we.
+            QCOMPARE(ours, afterBytes);
+        } else if (!foreign) {
+            // Written here: UTF-8 without a mark, every line ended by CR LF.
+            QCOMPARE(TextCodec::detect(ours), TextCodec::Encoding::Utf8);
+            QVERIFY(ours.endsWith("\r\n"));
+            QCOMPARE(ours.count("\n"), ours.count("\r\n"));
+            QCOMPARE(ours.count("\r"), ours.count("\r\n"));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIniCompat)
+#include "tst_inicompat.moc"

@@ -1,0 +1,249 @@
+#include "storage/ProfileIni.h"
+#include "storage/read_write_INI.h"
+#include "storage/string_work.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace read_write_INI;
+
+class TestReadWriteIni : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_fileCount = 0;
+    QList<Failure> m_readFailures;
+    QList<Failure> m_writeFailures;
+
+    QString newPath() { return m_dir.filePath(u"file%1.ini"_s.arg(++m_fileCount)); }
+
+    QString fileWith(const QByteArray &bytes)
+    {
+        const QString path = newPath();
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot prepare %s", qPrintable(path));
+        return path;
+    }
+
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void init()
+    {
+        m_readFailures.clear();
+        m_writeFailures.clear();
+        setReadFailureReporter([this](const Failure &failure) { m_readFailures.append(failure); });
+        setWriteFailureReporter([this](const Failure &failure) { m_writeFailures.append(failure); });
+    }
+
+    void cleanup()
+    {
+        setReadFailureReporter({});
+        setWriteFailureReporter({});
+    }
+
+    void cleanIniValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("clean");
+
+        const QChar nul(0);
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("NUL inside dropped") << (u"a"_s + nul + u"b"_s) << u"ab"_s;
+        QTest::newRow("five NULs then x") << (QString(5, nul) + u"x"_s) << u"x"_s;
+        QTest::newRow("six NULs then x") << (QString(6, nul) + u"x"_s) << QString();
+        QTest::newRow("six spaces then x") << (QString(6, u' ') + u"x"_s) << QString(6, u' ');
+        QTest::newRow("value in a NUL buffer") << (u"value"_s + QString(995, nul)) << u"value"_s;
+        QTest::newRow("empty buffer") << QString(1000, nul) << QString();
+        QTest::newRow("NULs between letters") << (u"a"_s + QString(10, nul) + u"b"_s) << u"ab"_s;
+    }
+
+    void cleanIniValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, clean);
+        QCOMPARE(CleanIniValue(text), clean);
+    }
+
+    void readIni_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("def");
+        QTest::addColumn<QString>("value");
+
+        const QByteArray section = "[WINDOWPOSITION]\r\n";
+        QTest::newRow("value") << section + "Top=120\r\n" << u"Top"_s << u"0"_s << u"120"_s;
+        QTest::newRow("missing key gives default") << section + "Top=120\r\n"
+                                                   << u"Left"_s << u"7"_s << u"7"_s;
+        QTest::newRow("missing section gives default")
+            << "[other]\r\nTop=1\r\n"_ba << u"Top"_s << u"d"_s << u"d"_s;
+        QTest::newRow("empty value gives default as passed") << section + "Top=\r\n"
+                                                             << u"Top"_s << u"  d  "_s << u"  d  "_s;
+        QTest::newRow("blank value gives default as passed") << section + "Top=    \r\n"
+                                                             << u"Top"_s << u" "_s << u" "_s;
+        QTest::newRow("quoted blank value gives default") << section + "Top=\"   \"\r\n"
+                                                          << u"Top"_s << u"d"_s << u"d"_s;
+        QTest::newRow("leading blanks removed") << section + "Top=\"  x\"\r\n"
+                                                << u"Top"_s << u"d"_s << u"x"_s;
+        QTest::newRow("trailing blanks inside quotes kept") << section + "Top=\"x  \"\r\n"
+                                                            << u"Top"_s << u"d"_s << u"x  "_s;
+        QTest::newRow("1200 characters cut to 999") << section + "Top=" + QByteArray(1200, 'v') + "\r\n"
+                                                    << u"Top"_s << u"d"_s << QString(999, u'v');
+        QTest::newRow("record") << "[ERRORS]\r\n53=2|Disk full?|7\r\n"_ba << u"53"_s << QString()
+                                << u"2|Disk full?|7"_s;
+        QTest::newRow("legacy encoding") << section + "Name=caf\xE9\r\n"
+                                         << u"Name"_s << QString() << u"café"_s;
+    }
+
+    void readIni()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, key);
+        QFETCH(QString, def);
+        QFETCH(QString, value);
+        const QString path = fileWith(content);
+        const QString section = content.startsWith("[ERRORS]") ? u"ERRORS"_s : u"WINDOWPOSITION"_s;
+        QCOMPARE(read_ini(path, section, key, def), value);
+        QVERIFY(m_readFailures.isEmpty());
+    }
+
+    void readIni_missingFile_givesEmptyEvenWithDefault()
+    {
+        QCOMPARE(read_ini(m_dir.filePath(u"missing.ini"_s), u"s"_s, u"k"_s, u"default"_s), QString());
+        QCOMPARE(read_ini(QString(), u"s"_s, u"k"_s, u"default"_s), QString());
+        QVERIFY(m_readFailures.isEmpty());
+    }
+
+    void readIni_unreadableFile_reportsAndGivesEmpty()
+    {
+        const QString path = fileWith("[s]\r\nk=v\r\n");
+        QFile::setPermissions(path, {});
+        QFile probe(path);
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("this user reads files without read permission");
+        QCOMPARE(read_ini(path, u"s"_s, u"k"_s, u"d"_s), QString());
+        QCOMPARE(m_readFailures.size(), 1);
+        QCOMPARE(m_readFailures.first().number(), FailureNumber::kPermissionDenied);
+    }
+
+    void writeIni_thenRead_givesValueBack_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("readBack");
+
+        QTest::newRow("number") << u"1440"_s << u"1440"_s;
+        QTest::newRow("Boolean") << u"True"_s << u"True"_s;
+        QTest::newRow("record") << u"2|Disk full?|7"_s << u"2|Disk full?|7"_s;
+        QTest::newRow("any character") << u"Grüße € \U0001F600"_s << u"Grüße € \U0001F600"_s;
+        QTest::newRow("equals sign and semicolon") << u"a=b;c"_s << u"a=b;c"_s;
+        QTest::newRow("CR LF becomes a blank") << u"one\r\ntwo"_s << u"one two"_s;
+        QTest::newRow("lone CR and LF become blanks") << u"a\rb\nc"_s << u"a b c"_s;
+    }
+
+    void writeIni_thenRead_givesValueBack()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, readBack);
+        const QString path = fileWith("\r\n");
+        write_ini(path, u"ERRORS"_s, u"53"_s, value);
+        QCOMPARE(read_ini(path, u"ERRORS"_s, u"53"_s, QString()), readBack);
+        QVERIFY(m_writeFailures.isEmpty());
+    }
+
+    void writeIni_lineBreaksInValue_addNoLines()
+    {
+        const QString path = fileWith("[ERRORS]\r\n53=1|x|5\r\n");
+        write_ini(path, u"ERRORS"_s, u"53"_s, u"1|x\r\n[WINDOWPOSITION]\r\nTop=0|5"_s);
+        QCOMPARE(bytesOf(path), "[ERRORS]\r\n53=1|x [WINDOWPOSITION] Top=0|5\r\n"_ba);
+        QCOMPARE(ProfileIni::sectionNames(path), QStringList { u"ERRORS"_s });
+    }
+
+    void writeIni_keepsTheRestOfTheFile()
+    {
+        const QString path
+            = fileWith("; settings\r\n[WINDOWPOSITION]\r\nTop=1\r\n\r\n; errors\r\n[ERRORS]\r\n53=1\r\n");
+        write_ini(path, u"WINDOWPOSITION"_s, u"Top"_s, u"2"_s);
+        write_ini(path, u"WINDOWPOSITION"_s, u"Left"_s, u"3"_s);
+        write_ini(path, u"ERRORS"_s, u"70"_s, u"4"_s);
+        write_ini(path, u"new"_s, u"k"_s, u"5"_s);
+        QCOMPARE(bytesOf(path),
+                 "; settings\r\n[WINDOWPOSITION]\r\nTop=2\r\nLeft=3\r\n\r\n; "
+                 "errors\r\n[ERRORS]\r\n53=1\r\n70=4\r\n"
+                 "[new]\r\nk=5\r\n"_ba);
+    }
+
+    void writeIni_legacyFile_isRewrittenAsUtf8()
+    {
+        const QString path = fileWith("[s]\r\nold=caf\xE9\r\n");
+        write_ini(path, u"s"_s, u"new"_s, u"naïve"_s);
+        QCOMPARE(bytesOf(path), "[s]\r\nold=caf\xC3\xA9\r\nnew=na\xC3\xAFve\r\n"_ba);
+        QCOMPARE(read_ini(path, u"s"_s, u"old"_s, QString()), u"café"_s);
+    }
+
+    void writeIni_missingFile_createsNothingAndReportsNothing()
+    {
+        const QString path = m_dir.filePath(u"missing.ini"_s);
+        write_ini(path, u"s"_s, u"k"_s, u"v"_s);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(m_writeFailures.isEmpty());
+    }
+
+    void writeIni_readOnlyFile_reportsAndKeepsFile()
+    {
+        const QString path = fileWith("[s]\r\nk=old\r\n");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        write_ini(path, u"s"_s, u"k"_s, u"new"_s);
+        QCOMPARE(bytesOf(path), "[s]\r\nk=old\r\n"_ba);
+        QCOMPARE(m_writeFailures.size(), 1);
+        QCOMPARE(m_writeFailures.first().number(), FailureNumber::kPathFileAccessError);
+        QVERIFY(!m_writeFailures.first().description().isEmpty());
+    }
+
+    void writeIni_sameValue_leavesFileAlone()
+    {
+        const QString path = fileWith("[s]\nk = v  \n");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        write_ini(path, u"s"_s, u"k"_s, u"v"_s);
+        QCOMPARE(bytesOf(path), "[s]\nk = v  \n"_ba);
+        QVERIFY(m_writeFailures.isEmpty());
+    }
+
+    void writeIni_withoutReporter_failureIsDropped()
+    {
+        setWriteFailureReporter({});
+        const QString path = fileWith("[s]\r\nk=old\r\n");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        write_ini(path, u"s"_s, u"k"_s, u"new"_s);
+        QCOMPARE(bytesOf(path), "[s]\r\nk=old\r\n"_ba);
+    }
+
+    void recordOfTwelveFields_keepsElevenAfterSplit()
+    {
+        QStringList fields;
+        for (int i = 1; i <= 12; ++i)
+            fields.append(u"f%1"_s.arg(i));
+        const QString path = fileWith("\r\n");
+        write_ini(path, u"ERRORS"_s, u"53"_s, fields.join(u'|'));
+        const QString record = read_ini(path, u"ERRORS"_s, u"53"_s, QString());
+        QCOMPARE(record, fields.join(u'|'));
+
+        QStringList parts(11);
+        string_work::SplitString(record, u"|"_s, parts);
+        QCOMPARE(parts, fields.mid(0, 11));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReadWriteIni)
+#include "tst_read_write_ini.moc"
