@@ -196,14 +196,20 @@ void formErrorConfig::init(qint32 ERRORNumber, const QString &ERRORdekr, qint16 
         m_pbErrorLevel->setValue(ERRORLevel);
         m_sliderError->setValue(ERRORLevel);
     }
-    showModeless();
+    present();
 }
 
 void formErrorConfig::showModeless()
 {
     loadDesignedStateWhenClosed();
+    present();
+}
+
+void formErrorConfig::present()
+{
+    if (isVisible())
+        raise();
     show();
-    raise();
     activateWindow();
 }
 

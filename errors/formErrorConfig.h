@@ -42,6 +42,7 @@ private:
     formErrorConfig();
 
     void loadDesignedStateWhenClosed();
+    void present();
     void Option1_Click(int index);
     void SliderError_Change();
     void cmdOK_Click();
