@@ -2,48 +2,315 @@
 
 #include "platform/Twips.h"
 
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
-#include <cmath>
+#include <algorithm>
+
+#if defined(NORVIK_HAVE_XCB) && QT_CONFIG(xcb)
+#define NORVIK_X11_TASK_LIST 1
+#include <QList>
+#include <xcb/xcb.h>
+
+#include <cstring>
+#include <memory>
+#endif
 
 namespace platform {
 namespace {
 
-QMargins frameMargins(const QWidget *window)
+const char kTrackerProperty[] = "_norvik_windowTracker";
+
+// The frame of the last window the window manager framed: the best guess for the next one.
+QMargins s_lastFrameMargins;
+
+QSize clientSize(const QRect &outer, const QMargins &margins)
 {
-    const QRect frame = window->frameGeometry();
-    const QRect client = window->geometry();
-    return { client.left() - frame.left(),
-             client.top() - frame.top(),
-             frame.right() - client.right(),
-             frame.bottom() - client.bottom() };
+    // A top-level window needs a client area; a strip lower than the frame keeps one pixel.
+    return { std::max(1, outer.width() - margins.left() - margins.right()),
+             std::max(1, outer.height() - margins.top() - margins.bottom()) };
+}
+
+#ifdef NORVIK_X11_TASK_LIST
+
+xcb_connection_t *x11Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    const xcb_intern_atom_cookie_t cookie
+        = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// _NET_WM_STATE_SKIP_TASKBAR: the window keeps its type, frame and place in the stacking order.
+// A mapped window asks the window manager; an unmapped one carries the state in its property,
+// which Qt merges with its own states when it maps the window.
+void setSkipTaskbar(QWidget *window, bool skip, bool mapped)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection)
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skipTaskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE)
+        return;
+
+    if (mapped) {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
+        if (!tree)
+            return;
+        xcb_client_message_event_t message {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = id;
+        message.type = state;
+        message.data.data32[0] = skip ? 1 : 0; // _NET_WM_STATE_ADD or _REMOVE
+        message.data.data32[1] = skipTaskbar;
+        message.data.data32[3] = 1; // a normal application asks
+        xcb_send_event(connection,
+                       0,
+                       tree->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&message));
+    } else {
+        QList<xcb_atom_t> atoms;
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr),
+            &std::free);
+        if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+            const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+            const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+            atoms = QList<xcb_atom_t>(data, data + count);
+        }
+        atoms.removeAll(skipTaskbar);
+        if (skip)
+            atoms.append(skipTaskbar);
+        xcb_change_property(connection,
+                            XCB_PROP_MODE_REPLACE,
+                            id,
+                            state,
+                            XCB_ATOM_ATOM,
+                            32,
+                            static_cast<uint32_t>(atoms.size()),
+                            atoms.constData());
+    }
+    xcb_flush(connection);
+}
+
+#endif
+
+// While a window is being moved step by step, the geometry asked last is the truth: on X11 the
+// window manager's notifications of earlier steps arrive late and out of step with the server,
+// and reading them back would undo later steps. Once the requests have stopped for a while, the
+// window system's word counts again (the user may have moved the window).
+constexpr int kSettleMs = 1000;
+
+// What a top-level widget needs remembered between calls: the outer geometry asked last, whether
+// it was applied with a guessed frame, and the task-list state to apply at every show.
+class WindowTracker : public QObject
+{
+public:
+    explicit WindowTracker(QWidget *window)
+        : QObject(window)
+        , m_window(window)
+    {
+        window->installEventFilter(this);
+        watchHandle();
+        checkFramed();
+    }
+
+    static WindowTracker *find(const QWidget *window)
+    {
+        return static_cast<WindowTracker *>(window->property(kTrackerProperty).value<QObject *>());
+    }
+
+    static WindowTracker *of(QWidget *window)
+    {
+        if (WindowTracker *tracker = find(window))
+            return tracker;
+        auto *tracker = new WindowTracker(window);
+        window->setProperty(kTrackerProperty, QVariant::fromValue<QObject *>(tracker));
+        return tracker;
+    }
+
+    QRect outer() const
+    {
+        if (m_hasRequest && (!m_framed || m_sinceRequest.elapsed() < kSettleMs))
+            return m_requestedOuter;
+        if (m_framed)
+            return m_window->geometry().marginsAdded(m_handle->frameMargins());
+        if (m_window->testAttribute(Qt::WA_WState_Created))
+            return m_window->frameGeometry();
+        return QRect(m_window->pos(), m_window->size().grownBy(s_lastFrameMargins));
+    }
+
+    void setOuter(const QRect &outer)
+    {
+        m_requestedOuter = outer;
+        m_hasRequest = true;
+        m_sinceRequest.start();
+        checkFramed();
+        if (m_framed) {
+            applyFramed();
+            return;
+        }
+        // Not framed yet: before the window exists, move() places the frame; the frame itself is
+        // a guess, corrected once the window manager has framed the window.
+        m_guessedFrame = true;
+        m_window->move(outer.topLeft());
+        m_window->resize(clientSize(outer, s_lastFrameMargins));
+    }
+
+    bool hiddenFromTaskList() const { return m_hiddenFromTaskList; }
+
+    void setHiddenFromTaskList(bool hidden)
+    {
+        m_hiddenFromTaskList = hidden;
+#ifdef NORVIK_X11_TASK_LIST
+        if (m_window->testAttribute(Qt::WA_WState_Created))
+            setSkipTaskbar(m_window, hidden, m_window->isVisible());
+#elif defined(Q_OS_WIN)
+        Qt::WindowFlags flags = m_window->windowFlags();
+        flags.setFlag(Qt::Tool, hidden);
+        m_window->overrideWindowFlags(flags);
+        if (QWindow *handle = m_window->windowHandle())
+            handle->setFlags(flags);
+#endif
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window) {
+            switch (event->type()) {
+            case QEvent::Show:
+                // Sent before the window is mapped; the window manager drops the state when a
+                // window is withdrawn, so every show carries it again.
+                watchHandle();
+#ifdef NORVIK_X11_TASK_LIST
+                if (m_hiddenFromTaskList)
+                    setSkipTaskbar(m_window, true, false);
+#endif
+                break;
+            case QEvent::Hide:
+                m_framed = false;
+                break;
+            case QEvent::WinIdChange:
+                watchHandle();
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                checkFramed();
+                break;
+            default:
+                break;
+            }
+        } else if (event->type() == QEvent::Expose || event->type() == QEvent::Move
+                   || event->type() == QEvent::Resize) {
+            checkFramed();
+        }
+        return false;
+    }
+
+private:
+    void watchHandle()
+    {
+        QWindow *handle = m_window->windowHandle();
+        if (handle && handle != m_handle) {
+            m_handle = handle;
+            handle->installEventFilter(this);
+        }
+    }
+
+    void checkFramed()
+    {
+        if (m_framed || !m_handle || !m_window->isVisible())
+            return;
+        const QMargins margins = m_handle->frameMargins();
+        if (margins.isNull() && !m_handle->isExposed())
+            return;
+        m_framed = true;
+        if (!margins.isNull())
+            s_lastFrameMargins = margins;
+        if (m_hasRequest && m_guessedFrame) {
+            m_sinceRequest.start();
+            applyFramed();
+        }
+    }
+
+    void applyFramed()
+    {
+        m_guessedFrame = false;
+        // Asking the margins afresh also lets Qt translate the client position into the frame
+        // position the window manager expects.
+        const QMargins margins = m_handle->frameMargins();
+        m_window->setGeometry(QRect(m_requestedOuter.topLeft() + QPoint(margins.left(), margins.top()),
+                                    clientSize(m_requestedOuter, margins)));
+    }
+
+    QWidget *m_window;
+    QPointer<QWindow> m_handle;
+    QRect m_requestedOuter;
+    QElapsedTimer m_sinceRequest;
+    bool m_hasRequest = false;
+    bool m_guessedFrame = false;
+    bool m_framed = false;
+    bool m_hiddenFromTaskList = false;
+};
+
+QRect toPixels(const TwipsRect &geometry)
+{
+    return { twipsToPixelsX(geometry.left),
+             twipsToPixelsY(geometry.top),
+             twipsToPixelsX(geometry.width),
+             twipsToPixelsY(geometry.height) };
+}
+
+TwipsRect toTwips(const QRect &pixels)
+{
+    return { pixelsToTwipsX(pixels.x()),
+             pixelsToTwipsY(pixels.y()),
+             pixelsToTwipsX(pixels.width()),
+             pixelsToTwipsY(pixels.height()) };
 }
 
 } // namespace
 
 TwipsRect outerGeometry(const QWidget *window)
 {
-    const QRect frame = window->frameGeometry();
-    return TwipsRect { pixelsToTwipsX(frame.x()),
-                       pixelsToTwipsY(frame.y()),
-                       pixelsToTwipsX(frame.width()),
-                       pixelsToTwipsY(frame.height()) };
+    if (const WindowTracker *tracker = WindowTracker::find(window))
+        return toTwips(tracker->outer());
+    if (window->testAttribute(Qt::WA_WState_Created))
+        return toTwips(window->frameGeometry());
+    // Never shown: the frame Qt does not know yet is estimated.
+    return toTwips(QRect(window->pos(), window->size().grownBy(s_lastFrameMargins)));
 }
 
 void setOuterGeometry(QWidget *window, const TwipsRect &geometry)
 {
-    const QMargins margins = frameMargins(window);
-    const int width = std::max(0, twipsToPixelsX(geometry.width) - margins.left() - margins.right());
-    const int height = std::max(0, twipsToPixelsY(geometry.height) - margins.top() - margins.bottom());
-    window->move(twipsToPixelsX(geometry.left), twipsToPixelsY(geometry.top));
-    window->resize(width, height);
+    WindowTracker::of(window)->setOuter(toPixels(geometry));
 }
 
 void setTopmost(QWidget *window, bool topmost)
 {
     Qt::WindowFlags flags = window->windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, topmost);
+    // setWindowFlags() would hide a shown window and re-create it; these two switch the live one.
     window->overrideWindowFlags(flags);
     if (QWindow *handle = window->windowHandle())
         handle->setFlags(flags);
@@ -62,11 +329,13 @@ void bringToForeground(QWidget *window)
 
 void setHiddenFromTaskList(QWidget *window, bool hidden)
 {
-    Qt::WindowFlags flags = window->windowFlags();
-    flags.setFlag(Qt::Tool, hidden);
-    window->overrideWindowFlags(flags);
-    if (QWindow *handle = window->windowHandle())
-        handle->setFlags(flags);
+    WindowTracker::of(window)->setHiddenFromTaskList(hidden);
+}
+
+bool isHiddenFromTaskList(const QWidget *window)
+{
+    const WindowTracker *tracker = WindowTracker::find(window);
+    return tracker && tracker->hiddenFromTaskList();
 }
 
 } // namespace platform
