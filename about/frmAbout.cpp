@@ -1,5 +1,6 @@
 #include "about/frmAbout.h"
 
+#include "errors/DialogFonts.h"
 #include "errors/TwipsLayout.h"
 #include "platform/AppInfo.h"
 #include "platform/HandlerGuard.h"
@@ -22,10 +23,7 @@ QLabel *addLabel(QWidget *parent, const char *name, const QString &caption, doub
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
-    QFont font = QApplication::font();
-    font.setPointSizeF(pointSize);
-    font.setBold(bold);
-    label->setFont(font);
+    label->setFont(DialogFonts::sansSerif(pointSize, bold));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
     return label;
@@ -100,6 +98,19 @@ QLabel *addPicture(QWidget *parent, const char *name)
     return picture;
 }
 
+// An address longer than its label is shown smaller rather than cut off.
+void fitAddress(QLabel *label)
+{
+    constexpr double kSmallest = 6.0;
+    QFont font = label->font();
+    while (font.pointSizeF() > kSmallest
+           && QFontMetrics(font).horizontalAdvance(label->text()) > label->width()) {
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    }
+    label->setFont(font);
+    label->setToolTip(label->text());
+}
+
 void setUnderline(QLabel *label, bool on)
 {
     QFont font = label->font();
@@ -163,6 +174,7 @@ frmAbout::frmAbout(QWidget *parent)
         address->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         address->setWordWrap(false);
         setTextColour(address, kAddressBlue);
+        fitAddress(address);
         address->setCursor(Qt::PointingHandCursor);
         // Reachable from the keyboard too: Tab to the address, Enter or Space opens it.
         address->setFocusPolicy(Qt::StrongFocus);

@@ -1,5 +1,6 @@
 #include "errors/formErrorConfig.h"
 
+#include "errors/DialogFonts.h"
 #include "errors/ErrorPictures.h"
 #include "errors/ErrorRecord.h"
 #include "errors/ErrorText.h"
@@ -80,18 +81,17 @@ formErrorConfig::formErrorConfig()
     : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("formErrorConfig"));
+    // A tool window would not keep the program alive; like every other window of it, this one does.
+    setAttribute(Qt::WA_QuitOnClose, true);
     setWindowTitle(QStringLiteral("Error Configuration"));
+    setFont(DialogFonts::sansSerif(8));
     setFixedSize(TwipsLayout::size(5580, 4170));
 
     QGroupBox *frame1 = addFrame(this, "Frame1", QStringLiteral("Das Error"));
     TwipsLayout::place(frame1, 0, 0, 5535, 3495);
 
     m_lblErrorNumber = addLabel(frame1, "lblErrorNumber", QString());
-    QFont numberFont(QStringLiteral("Arial"));
-    numberFont.setStyleHint(QFont::SansSerif);
-    numberFont.setPointSizeF(9.75);
-    numberFont.setBold(true);
-    m_lblErrorNumber->setFont(numberFont);
+    m_lblErrorNumber->setFont(DialogFonts::arial(9.75, true));
     TwipsLayout::place(m_lblErrorNumber, 2520, 120, 2655, 255);
 
     QGroupBox *frame3 = addFrame(frame1, "Frame3", QString());
@@ -117,6 +117,7 @@ formErrorConfig::formErrorConfig()
     m_txtError = new QPlainTextEdit(frame4);
     m_txtError->setObjectName(QStringLiteral("txtError"));
     m_txtError->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtError->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_txtError->setFrameShape(QFrame::NoFrame);
     m_txtError->setTabChangesFocus(true);
     QPalette textPalette = m_txtError->palette();

@@ -1,5 +1,6 @@
 #include "errors/form_exception.h"
 
+#include "errors/DialogFonts.h"
 #include "errors/ErrorPictures.h"
 #include "errors/ErrorText.h"
 #include "errors/TwipsLayout.h"
@@ -40,6 +41,7 @@ form_exception::form_exception(QString settingsFile, QWidget *parent)
     setObjectName(QStringLiteral("form_exception"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Fehler"));
+    setFont(DialogFonts::sansSerif(8));
     setFixedSize(TwipsLayout::size(5310, 3045));
 
     m_frame1 = new QGroupBox(this);
@@ -51,6 +53,7 @@ form_exception::form_exception(QString settingsFile, QWidget *parent)
     m_txtError->setReadOnly(true);
     m_txtError->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_txtError->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtError->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_txtError->setFrameShape(QFrame::NoFrame);
     QPalette textPalette = m_txtError->palette();
     textPalette.setColor(QPalette::Base, textPalette.color(QPalette::Window));
@@ -91,11 +94,7 @@ form_exception::form_exception(QString settingsFile, QWidget *parent)
     TwipsLayout::place(m_errorImage, 720, 600, 480, 480);
 
     m_lblErrorNumber = addLabel(m_frame1, "lblErrorNumber", QStringLiteral("Fehler:"));
-    QFont numberFont(QStringLiteral("Arial"));
-    numberFont.setStyleHint(QFont::SansSerif);
-    numberFont.setPointSizeF(9.75);
-    numberFont.setBold(true);
-    m_lblErrorNumber->setFont(numberFont);
+    m_lblErrorNumber->setFont(DialogFonts::arial(9.75, true));
     TwipsLayout::place(m_lblErrorNumber, 1560, 240, 2655, 255);
 
     m_popMenue = new QMenu(QStringLiteral("&Menue"), this);

@@ -200,6 +200,8 @@ private slots:
         QVERIFY(!flags.testFlag(Qt::WindowMinMaxButtonsHint));
         QCOMPARE(dialog->frameGeometry().center(), dialog->screen()->availableGeometry().center());
         QVERIFY(child<QPlainTextEdit>(dialog, u"txtError"_s)->isReadOnly());
+        // An open error dialog keeps the program running after the panel has closed.
+        QVERIFY(dialog->isWindow() && dialog->testAttribute(Qt::WA_QuitOnClose));
     }
 
     void errorDialog_init_data()
@@ -301,6 +303,7 @@ private slots:
         QCOMPARE(config->windowTitle(), u"Error Configuration"_s);
         QCOMPARE(config->size(), QSize(372, 278));
         QVERIFY(config->windowFlags().testFlag(Qt::Tool));
+        QVERIFY(config->testAttribute(Qt::WA_QuitOnClose));
         QCOMPARE(numberLabel(config), u"Fehler:"_s);
         const QStringList captions {
             u"Critical"_s, u"Exclamation"_s, u"Information"_s, u"Question"_s, u"No Error"_s
@@ -457,11 +460,22 @@ private slots:
         QVERIFY(!QFile::exists(m_settings));
     }
 
-    void errorDialog_ok_deletesTheDialog()
+    void errorDialog_okOrEscape_deletesTheDialog_data()
     {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("OK") << false;
+        QTest::newRow("Escape") << true;
+    }
+
+    void errorDialog_okOrEscape_deletesTheDialog()
+    {
+        QFETCH(bool, escape);
         QPointer<form_exception> dialog = alertOne(53, u"File not found"_s);
         QVERIFY(dialog);
-        QTest::mouseClick(child<QPushButton>(dialog, u"cmdOK"_s), Qt::LeftButton);
+        if (escape)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            QTest::mouseClick(child<QPushButton>(dialog, u"cmdOK"_s), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(dialog.isNull());
     }
