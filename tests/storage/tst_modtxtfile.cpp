@@ -95,6 +95,40 @@ private slots:
         QCOMPARE(modTxtFile::ReadTxtFile(fileWith(bytes)), text);
     }
 
+    // Line ends at every position of a longer text, where the scan looks at several characters
+    // at a time.
+    void readTxtFile_lineEndsAnywhere_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+
+        const QByteArray filler(40, 'x');
+        for (int at = 0; at < filler.size(); ++at) {
+            QByteArray loneCr = filler;
+            loneCr.insert(at, '\r');
+            QString loneCrText = QString::fromLatin1(filler);
+            loneCrText.insert(at, u"\r\n"_s);
+            if (loneCrText.endsWith(u"\r\n"_s))
+                loneCrText.chop(2);
+            QTest::addRow("lone CR at %d", at) << loneCr << loneCrText;
+
+            QByteArray pair = filler;
+            pair.insert(at, "\r\n");
+            QTest::addRow("CR LF at %d", at) << pair << QString::fromLatin1(pair);
+        }
+        QTest::newRow("lone CR with LF one further")
+            << "0123456789\rx\n0123456789abcdef"_ba << u"0123456789\r\nx\n0123456789abcdef"_s;
+        QTest::newRow("CR LF and lone CR mixed") << "0123456\r\n9abcdef\r0123456789\r\r\n\n\r"_ba
+                                                 << u"0123456\r\n9abcdef\r\n0123456789\r\n\r\n\n"_s;
+    }
+
+    void readTxtFile_lineEndsAnywhere()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(modTxtFile::ReadTxtFile(fileWith(bytes)), text);
+    }
+
     void readTxtFile_decodesEncodings_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -275,6 +309,16 @@ private slots:
         QFile::setPermissions(locked.path(),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(!QFile::exists(path));
+    }
+
+    void writeTxtFile_throughLink_keepsLink()
+    {
+        const QString target = fileWith("old\r\n");
+        const QString link = newPath();
+        QVERIFY(QFile::link(target, link));
+        modTxtFile::WriteTxtFile(link, u"new"_s);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(bytesOf(target), "new\r\n"_ba);
     }
 
     void writeTxtFile_keepsPermissions()
