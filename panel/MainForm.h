@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+class QKeyEvent;
+class QMenu;
+class QMimeData;
+class QPlainTextEdit;
+class QStatusBar;
+class QTimer;
+class XPin;
+
+// The panel: one text collected from and handed back to the clipboard, with its tray icon and
+// the files that keep it from one run to the next.
+class MainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // `stateDir` is the folder of Norvik.dat and Norvik.ini.
+    explicit MainForm(QString stateDir, QWidget *parent = nullptr);
+    ~MainForm() override;
+
+    // The panel text with CR LF line breaks, whatever the text box holds inside.
+    QString panelText() const;
+    void setPanelText(const QString &text);
+
+    // The status bar's one text.
+    QString statusText() const;
+
+    // Start-up: restores the panel, adds the tray icon, slides the window in (which shows it)
+    // and loads the file named on the command line.
+    void Form_Load();
+
+    // Text, geometry and pin state from and to Norvik.dat and Norvik.ini.
+    void LoadPanelState();
+    void SavePanelState();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createMenus();
+    void Form_Resize();
+    void Form_Unload();
+    void TrayNotification(int notification);
+    bool Text1_KeyPress(QKeyEvent *event);
+    bool Text1_DragEvent(QEvent *event);
+    void Text1_OLEDragDrop(const QMimeData *data);
+    void mnuZwischenablage_Click();
+    void mnuAusZwischenAblage_Click();
+    void mnuClear_Click();
+    void cmdAbout_Click();
+    void mnuTrayEnd_Click();
+    void syncTaskListVisibility();
+    void keepOnScreen();
+    void endRequested();
+    QString datPath() const;
+    QString iniPath() const;
+
+    QString m_stateDir;
+    QPlainTextEdit *m_Text1 = nullptr;
+    QStatusBar *m_StatusBar1 = nullptr;
+    XPin *m_XPin1 = nullptr;
+    QMenu *m_mnuTray = nullptr;
+    QTimer *m_trayWatch = nullptr;
+    bool m_hiddenFromTaskList = false;
+    bool m_loading = false;
+    bool m_closeAfterLoad = false;
+    bool m_unloading = false;
+    bool m_unloaded = false;
+};
