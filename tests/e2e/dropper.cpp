@@ -2,7 +2,8 @@
 //
 //   dropper FILE...          shows a small window; pressing the mouse in it and moving it starts
 //                            a drag of the files' URLs (a real XDND drag). Prints "READY <window id>"
-//                            once shown and "DROPPED <action>" when the drag ends, then exits.
+//                            once shown and "DROPPED <action>" when the drag ends, and runs on
+//                            until it is stopped (the target fetches the data after the drop).
 //   dropper --menubar CAPTION...
 //                            prints "<caption>\t<x>\t<y>\t<width>\t<height>" per caption: where a
 //                            menu bar with these entries places them under the same style and
@@ -54,9 +55,9 @@ protected:
         data->setUrls(m_urls);
         drag->setMimeData(data);
         const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+        // Stays alive: the target fetches the dropped data from us after the drop.
         std::printf("DROPPED %d\n", int(action));
         std::fflush(stdout);
-        QTimer::singleShot(0, qApp, &QApplication::quit);
     }
 
 private:

@@ -108,7 +108,8 @@ class E2ETestCase(unittest.TestCase):
             d.xdotool("mouseup", 1)
             return int(self._read_line(p, "DROPPED", timeout).split()[1])
         finally:
-            d.stop_process(p)
+            # The target fetches the data from the dropper after the drop: stop it at the end.
+            self.addCleanup(d.stop_process, p)
 
     @staticmethod
     def _read_line(p, prefix, timeout):
