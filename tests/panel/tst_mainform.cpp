@@ -1,3 +1,4 @@
+#include "about/frmAbout.h"
 #include "panel/MainForm.h"
 #include "panel/TrayNotificationEvent.h"
 #include "panel/modTrayIcon.h"
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void toClipboard_copiesWholeText();
     void clear_emptiesPanel();
     void panelText_keepsEveryCharacter();
+    void about_isModalWithThePanelAsOwner();
 
     void keys_showCharacterCode_data();
     void keys_showCharacterCode();
@@ -396,6 +398,29 @@ void tst_MainForm::panelText_keepsEveryCharacter()
     const QString text = QStringLiteral("no\u00A0break, tab\there\r\n\r\nÄöü € 😀\r\nlast line\r\n");
     panel.setPanelText(text);
     QCOMPARE(panel.panelText(), text);
+}
+
+void tst_MainForm::about_isModalWithThePanelAsOwner()
+{
+    MainForm &panel = createPanel();
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    bool aboutShown = false;
+    QWidget *owner = nullptr;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            aboutShown = qobject_cast<frmAbout *>(modal) != nullptr;
+            owner = modal->parentWidget();
+            closer.stop();
+            modal->close();
+        }
+    });
+    closer.start(5);
+    action("cmdAbout")->trigger();
+    QVERIFY(aboutShown);
+    QCOMPARE(owner, &panel);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void tst_MainForm::keys_showCharacterCode_data()
