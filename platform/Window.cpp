@@ -62,7 +62,12 @@ void setSkipTaskbar(QWidget *window, bool skip, bool mapped)
     xcb_connection_t *connection = x11Connection();
     if (!connection)
         return;
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    // Qt re-creates the X window at the next show after a topmost switch, and QWidget::winId()
+    // keeps the old id: ask the QWindow.
+    QWindow *handle = window->windowHandle();
+    if (!handle)
+        return;
+    const auto id = static_cast<xcb_window_t>(handle->winId());
     const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
     const xcb_atom_t skipTaskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE)
@@ -247,6 +252,11 @@ private:
         m_framed = true;
         if (!margins.isNull())
             s_lastFrameMargins = margins;
+#ifdef NORVIK_X11_TASK_LIST
+        // A window re-created by Qt at this show lost the state set before the map.
+        if (m_hiddenFromTaskList)
+            setSkipTaskbar(m_window, true, true);
+#endif
         if (m_hasRequest && m_guessedFrame) {
             m_sinceRequest.start();
             applyFramed();
