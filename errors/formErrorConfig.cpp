@@ -66,8 +66,11 @@ formErrorConfig *formErrorConfig::shared()
     if (!instance) {
         instance = new formErrorConfig;
         // Widgets must go before the application object does.
-        if (QCoreApplication *app = QCoreApplication::instance())
+        static bool releasedAtQuit = false;
+        if (QCoreApplication *app = QCoreApplication::instance(); app && !releasedAtQuit) {
             connect(app, &QCoreApplication::aboutToQuit, app, &formErrorConfig::releaseShared);
+            releasedAtQuit = true;
+        }
     }
     return instance;
 }
