@@ -32,6 +32,11 @@ QString decodeWindows1252(QByteArrayView bytes)
 
 } // namespace
 
+bool isUtf16(QByteArrayView bytes)
+{
+    return bytes.startsWith(QByteArrayView(kUtf16LeBom)) || bytes.startsWith(QByteArrayView(kUtf16BeBom));
+}
+
 Encoding detect(QByteArrayView bytes)
 {
     if (bytes.startsWith(QByteArrayView(kUtf16LeBom)))

@@ -20,6 +20,10 @@ enum class Encoding {
 // How decode() will read `bytes`.
 Encoding detect(QByteArrayView bytes);
 
+// True when decode() reads `bytes` as UTF-16. In every other case each byte below 0x80 is the
+// character of that code.
+bool isUtf16(QByteArrayView bytes);
+
 // A UTF-16 mark selects UTF-16, a UTF-8 mark is dropped, valid UTF-8 is UTF-8, the rest is
 // Windows-1252. The mark is never part of the text.
 QString decode(QByteArrayView bytes);

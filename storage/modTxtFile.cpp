@@ -12,58 +12,71 @@ namespace modTxtFile {
 namespace {
 
 // The first CR at or after `from` that no LF follows, or -1. Files rarely hold one, so this scan
-// decides the cost of a read: it looks at eight characters at a time where it can.
-qsizetype findLoneCr(QStringView text, qsizetype from)
+// decides the cost of a read: it looks at 16 bytes at a time where it can.
+template<typename Char> qsizetype findLoneCr(const Char *chars, qsizetype size, qsizetype from)
 {
-    const char16_t *chars = text.utf16();
-    const qsizetype size = text.size();
     qsizetype i = from;
 #if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi16(u'\r');
-    const __m128i lf = _mm_set1_epi16(u'\n');
-    for (; i + 9 <= size; i += 8) {
+    constexpr qsizetype kStep = 16 / sizeof(Char);
+    for (; i + kStep + 1 <= size; i += kStep) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i + 1));
-        if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi16(next, lf), _mm_cmpeq_epi16(here, cr))))
+        __m128i lone;
+        if constexpr (sizeof(Char) == 1) {
+            lone = _mm_andnot_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8('\n')),
+                                    _mm_cmpeq_epi8(here, _mm_set1_epi8('\r')));
+        } else {
+            lone = _mm_andnot_si128(_mm_cmpeq_epi16(next, _mm_set1_epi16('\n')),
+                                    _mm_cmpeq_epi16(here, _mm_set1_epi16('\r')));
+        }
+        if (_mm_movemask_epi8(lone))
             break;
     }
 #endif
     for (; i < size; ++i) {
-        if (chars[i] == u'\r' && (i + 1 == size || chars[i + 1] != u'\n'))
+        if (chars[i] == Char('\r') && (i + 1 == size || chars[i + 1] != Char('\n')))
             return i;
     }
     return -1;
 }
 
-// A CR LF pair or a lone CR ends a line; a lone LF is an ordinary character. Lines come back
-// joined by CR LF, and one line end at the very end is dropped.
-QString joinLines(QString text)
+qsizetype findLoneCr(QStringView text, qsizetype from)
 {
-    qsizetype cr = findLoneCr(text, 0);
-    if (cr >= 0) {
-        const QStringView view(text);
-        QString joined;
-        joined.reserve(text.size() + 64);
-        qsizetype from = 0;
-        for (; cr >= 0; cr = findLoneCr(view, from)) {
-            joined.append(view.sliced(from, cr + 1 - from));
-            joined.append(u'\n');
-            from = cr + 1;
-        }
-        joined.append(view.sliced(from));
-        text = std::move(joined);
-    }
+    return findLoneCr(text.utf16(), text.size(), from);
+}
 
-    if (text.endsWith(QLatin1String("\r\n")))
-        text.chop(2);
-    return text;
+// Each lone CR gains an LF.
+QString withCrLf(const QString &text)
+{
+    const QStringView view(text);
+    QString joined;
+    joined.reserve(text.size() + 64);
+    qsizetype from = 0;
+    for (qsizetype cr = findLoneCr(view, 0); cr >= 0; cr = findLoneCr(view, from)) {
+        joined.append(view.sliced(from, cr + 1 - from));
+        joined.append(u'\n');
+        from = cr + 1;
+    }
+    joined.append(view.sliced(from));
+    return joined;
 }
 
 } // namespace
 
 QString ReadTxtFile(const QString &path)
 {
-    return joinLines(TextCodec::decode(FileAccess::readAll(path)));
+    // A CR LF pair or a lone CR ends a line; a lone LF is an ordinary character. Lines come back
+    // joined by CR LF, and one line end at the very end is dropped.
+    const QByteArray bytes = FileAccess::readAll(path);
+    // Outside UTF-16 each CR and LF is one byte of its own, so the bytes tell whether the text
+    // needs a second look.
+    const bool loneCrs = TextCodec::isUtf16(bytes) || findLoneCr(bytes.constData(), bytes.size(), 0) >= 0;
+    QString text = TextCodec::decode(bytes);
+    if (loneCrs)
+        text = withCrLf(text);
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    return text;
 }
 
 void WriteTxtFile(const QString &path, const QString &text)
