@@ -142,7 +142,10 @@ private slots:
         QTest::newRow("UTF-16 LE with mark")
             << QByteArray("\xFF\xFEh\0\xE9\0\r\0\n\0x\0", 12) << u"hé\r\nx"_s;
         QTest::newRow("UTF-16 BE with mark") << QByteArray("\xFE\xFF\0h\0\xE9\0\r\0\n", 10) << u"hé"_s;
-        QTest::newRow("UTF-16 LE lone CR") << QByteArray("\xFF\xFE" "a\0\r\0b\0", 8) << u"a\r\nb"_s;
+        QTest::newRow("UTF-16 LE lone CR") << QByteArray("\xFF\xFE"
+                                                         "a\0\r\0b\0",
+                                                         8)
+                                           << u"a\r\nb"_s;
         QTest::newRow("UTF-16 character holding a CR byte")
             << QByteArray("\xFF\xFE\x15\x0D\n\0", 6) << u"\u0D15\n"_s;
         QTest::newRow("invalid UTF-8 is Windows-1252") << "\x80"_ba << u"€"_s;
