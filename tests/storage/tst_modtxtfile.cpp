@@ -140,14 +140,11 @@ private slots:
         QTest::newRow("UTF-8 mark dropped") << "\xEF\xBB\xBFx\r\n"_ba << u"x"_s;
         QTest::newRow("UTF-8 mark alone") << "\xEF\xBB\xBF"_ba << QString();
         QTest::newRow("UTF-16 LE with mark")
-            << QByteArray("\xFF\xFEh\0\xE9\0\r\0\n\0x\0", 12) << u"hé\r\nx"_s;
-        QTest::newRow("UTF-16 BE with mark") << QByteArray("\xFE\xFF\0h\0\xE9\0\r\0\n", 10) << u"hé"_s;
-        QTest::newRow("UTF-16 LE lone CR") << QByteArray("\xFF\xFE"
-                                                         "a\0\r\0b\0",
-                                                         8)
-                                           << u"a\r\nb"_s;
+            << QByteArray::fromHex("fffe6800e9000d000a007800") << u"hé\r\nx"_s;
+        QTest::newRow("UTF-16 BE with mark") << QByteArray::fromHex("feff006800e9000d000a") << u"hé"_s;
+        QTest::newRow("UTF-16 LE lone CR") << QByteArray::fromHex("fffe61000d006200") << u"a\r\nb"_s;
         QTest::newRow("UTF-16 character holding a CR byte")
-            << QByteArray("\xFF\xFE\x15\x0D\n\0", 6) << u"\u0D15\n"_s;
+            << QByteArray::fromHex("fffe150d0a00") << u"\u0D15\n"_s;
         QTest::newRow("invalid UTF-8 is Windows-1252") << "\x80"_ba << u"€"_s;
         QTest::newRow("Windows-1252 letters") << "caf\xE9 \x93q\x94"_ba << u"café “q”"_s;
         QTest::newRow("cut UTF-8 sequence") << "ab\xC3"_ba << u"abÃ"_s;
