@@ -269,8 +269,14 @@ private:
         // Asking the margins afresh also lets Qt translate the client position into the frame
         // position the window manager expects.
         const QMargins margins = m_handle->frameMargins();
-        m_window->setGeometry(QRect(m_requestedOuter.topLeft() + QPoint(margins.left(), margins.top()),
-                                    clientSize(m_requestedOuter, margins)));
+        const QSize client = clientSize(m_requestedOuter, margins)
+                                 .expandedTo(m_window->minimumSize())
+                                 .boundedTo(m_window->maximumSize());
+        // What the window can be is what is read back: a strip lower than the frame reads as
+        // the frame.
+        m_requestedOuter.setSize(client.grownBy(margins));
+        m_window->setGeometry(
+            QRect(m_requestedOuter.topLeft() + QPoint(margins.left(), margins.top()), client));
     }
 
     QWidget *m_window;
