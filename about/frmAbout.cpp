@@ -246,6 +246,13 @@ bool frmAbout::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        // Labels draw no focus mark of their own.
+        if (isAddress)
+            label->setFrameStyle(event->type() == QEvent::FocusIn ? QFrame::Box | QFrame::Plain
+                                                                  : QFrame::NoFrame);
+        break;
     case QEvent::KeyPress:
         if (isAddress) {
             const int key = static_cast<QKeyEvent *>(event)->key();

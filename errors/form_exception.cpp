@@ -85,6 +85,8 @@ form_exception::form_exception(QString settingsFile, QWidget *parent)
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setDefault(true);
     TwipsLayout::place(m_cmdOK, 4320, 2520, 855, 375);
+    // Enter or Space dismisses the dialog, as in a message box.
+    m_cmdOK->setFocus();
     connect(
         m_cmdOK, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { cmdOK_Click(); }); });
 

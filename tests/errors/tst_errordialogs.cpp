@@ -460,20 +460,22 @@ private slots:
         QVERIFY(!QFile::exists(m_settings));
     }
 
-    void errorDialog_okOrEscape_deletesTheDialog_data()
+    void errorDialog_okEscapeOrEnter_deletesTheDialog_data()
     {
-        QTest::addColumn<bool>("escape");
-        QTest::newRow("OK") << false;
-        QTest::newRow("Escape") << true;
+        QTest::addColumn<int>("key");
+        QTest::newRow("OK") << 0;
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
     }
 
-    void errorDialog_okOrEscape_deletesTheDialog()
+    void errorDialog_okEscapeOrEnter_deletesTheDialog()
     {
-        QFETCH(bool, escape);
+        QFETCH(int, key);
         QPointer<form_exception> dialog = alertOne(53, u"File not found"_s);
         QVERIFY(dialog);
-        if (escape)
-            QTest::keyClick(dialog, Qt::Key_Escape);
+        QCOMPARE(dialog->focusWidget(), child<QPushButton>(dialog, u"cmdOK"_s));
+        if (key)
+            QTest::keyClick(dialog->focusWidget(), Qt::Key(key));
         else
             QTest::mouseClick(child<QPushButton>(dialog, u"cmdOK"_s), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
