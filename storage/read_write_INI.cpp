@@ -10,8 +10,8 @@ namespace read_write_INI {
 
 namespace {
 
-// The profile read fills a buffer of this many characters.
-constexpr qsizetype kBufferSize = 1000;
+// The profile read fills a buffer of this many characters, the last one a NUL.
+constexpr qsizetype kBufferSize = ProfileIni::kMaxValueLength + 1;
 
 FailureReporter &readReporter()
 {
