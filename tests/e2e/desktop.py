@@ -138,13 +138,18 @@ class Desktop:
 
     def spawn(self, argv, log_name=None, **kwargs):
         """Starts a child on this desktop; it is stopped with the desktop."""
+        log = None
         if log_name and "stdout" not in kwargs:
             log = open(os.path.join(self.log_dir, log_name), "ab")
             kwargs.setdefault("stdout", log)
             kwargs.setdefault("stderr", subprocess.STDOUT)
         kwargs.setdefault("stdin", subprocess.DEVNULL)
         kwargs.setdefault("env", self.env)
-        p = subprocess.Popen(argv, preexec_fn=_die_with_parent, **kwargs)
+        try:
+            p = subprocess.Popen(argv, preexec_fn=_die_with_parent, **kwargs)
+        finally:
+            if log:
+                log.close()  # the child has its own copy
         self.procs.append(p)
         return p
 
@@ -357,7 +362,8 @@ class Desktop:
         return []
 
     def tray_icon(self, name):
-        """(window id, x, y, width, height) of the icon named name in the tray host, or None."""
+        """(window id, x, y, width, height) of the icon named name (any case) in the tray host, or
+        None. The icon window is named after the program."""
         rows = self.tree()
         for i, row in enumerate(rows):
             if row[2] != '"panel"':
@@ -365,7 +371,7 @@ class Desktop:
             for r in rows[i + 1:]:
                 if r[1] <= row[1]:
                     break
-                if r[2] == '"%s"' % name:
+                if r[2].lower() == '"%s"' % name.lower():
                     return (r[0], r[3], r[4], r[5], r[6])
         return None
 
@@ -375,17 +381,22 @@ class Desktop:
         return self.run(["xdotool"] + [str(a) for a in args], timeout=timeout)
 
     def click(self, x, y, button=1, repeat=1):
-        self.xdotool("mousemove", "--sync", x, y)
-        self.xdotool("click", "--repeat", repeat, button)
+        # No --sync: it hangs when the pointer is already there. The server keeps the order.
+        self.xdotool("mousemove", x, y, "click", "--repeat", repeat, button)
 
     def park_pointer(self):
-        self.xdotool("mousemove", "--sync", self.size[0] // 2, self.size[1] - 5)
+        self.xdotool("mousemove", self.size[0] // 2, self.size[1] - 5)
 
     def activate(self, wid):
         self.xdotool("windowactivate", "--sync", wid)
 
     def type_text(self, text):
-        self.xdotool("type", "--delay", 30, "--", text, timeout=60)
+        """Types text; a line break is the Return key, as a person types it."""
+        for i, line in enumerate(text.split("\n")):
+            if i:
+                self.key("Return")
+            if line:
+                self.xdotool("type", "--delay", 30, "--", line, timeout=60)
 
     def key(self, *keys):
         self.xdotool("key", "--delay", 60, *keys)

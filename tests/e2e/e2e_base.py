@@ -96,7 +96,7 @@ class E2ETestCase(unittest.TestCase):
             g = d.client_geometry(wid)
             sx, sy = g.x + g.width // 2, g.y + g.height // 2
             tx, ty = panel.text_point()
-            d.xdotool("mousemove", "--sync", sx, sy)
+            d.xdotool("mousemove", sx, sy)
             d.xdotool("mousedown", 1)
             # Small steps, so both sides see the motion and the XDND position exchange settles.
             for i in range(1, 13):

@@ -107,7 +107,11 @@ class Panel:
             history.append(g)
             del history[:-8]
             return len(history) == 8 and all(h == g for h in history) and g.height > 40
-        wait_until("the panel to finish its slide-in", at_rest, timeout, 0.08)
+        try:
+            wait_until("the panel to finish its slide-in", at_rest, timeout, 0.08)
+        except Timeout as e:
+            raise Timeout("%s (last geometries %r, map state %r)" % (
+                e, history, (self.desktop.window_info(self.wid) or {}).get("map_state")))
         return self.desktop.outer_geometry(self.wid)
 
     def _check_alive(self):
