@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 
@@ -123,7 +124,7 @@ void setSkipTaskbar(QWidget *window, bool skip, bool mapped)
 // window manager's notifications of earlier steps arrive late and out of step with the server,
 // and reading them back would undo later steps. Once the requests have stopped for a while, the
 // window system's word counts again (the user may have moved the window).
-constexpr int kSettleMs = 1000;
+constexpr int kSettleMs = 500;
 
 // What a top-level widget needs remembered between calls: the outer geometry asked last, whether
 // it was applied with a guessed frame, and the task-list state to apply at every show.
@@ -218,6 +219,12 @@ protected:
             case QEvent::WinIdChange:
                 watchHandle();
                 break;
+            case QEvent::WindowStateChange:
+                // Maximized, minimized or restored by the user: the window system knows best.
+                if (m_framed
+                    && static_cast<QWindowStateChangeEvent *>(event)->oldState() != m_window->windowState())
+                    m_hasRequest = false;
+                break;
             case QEvent::Move:
             case QEvent::Resize:
                 checkFramed();
@@ -257,7 +264,7 @@ private:
         if (m_hiddenFromTaskList)
             setSkipTaskbar(m_window, true, true);
 #endif
-        if (m_hasRequest && m_guessedFrame) {
+        if (m_guessedFrame) {
             m_sinceRequest.start();
             applyFramed();
         }
