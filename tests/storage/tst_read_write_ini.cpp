@@ -184,12 +184,29 @@ private slots:
                  "[new]\r\nk=5\r\n"_ba);
     }
 
-    void writeIni_legacyFile_isRewrittenAsUtf8()
+    // A file never mixes encodings or line ends: a write turns all of it into UTF-8 with CR LF.
+    void writeIni_rewritesWholeFileAsUtf8_data()
     {
-        const QString path = fileWith("[s]\r\nold=caf\xE9\r\n");
+        QTest::addColumn<QByteArray>("before");
+
+        QTest::newRow("Windows-1252") << "[s]\r\nold=caf\xE9\r\n"_ba;
+        QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF[s]\r\nold=caf\xC3\xA9\r\n"_ba;
+        QTest::newRow("UTF-16 LE with mark")
+            << QByteArray::fromHex("fffe5b0073005d000d000a006f006c0064003d00630061006600e900");
+        QTest::newRow("UTF-16 BE with mark")
+            << QByteArray::fromHex("feff005b0073005d000a006f006c0064003d00630061006600e9");
+        QTest::newRow("LF line ends") << "[s]\nold=caf\xC3\xA9\n"_ba;
+        QTest::newRow("CR line ends") << "[s]\rold=caf\xC3\xA9"_ba;
+    }
+
+    void writeIni_rewritesWholeFileAsUtf8()
+    {
+        QFETCH(QByteArray, before);
+        const QString path = fileWith(before);
+        QCOMPARE(read_ini(path, u"s"_s, u"old"_s, QString()), u"café"_s);
         write_ini(path, u"s"_s, u"new"_s, u"naïve"_s);
         QCOMPARE(bytesOf(path), "[s]\r\nold=caf\xC3\xA9\r\nnew=na\xC3\xAFve\r\n"_ba);
-        QCOMPARE(read_ini(path, u"s"_s, u"old"_s, QString()), u"café"_s);
+        QVERIFY(m_writeFailures.isEmpty());
     }
 
     void writeIni_missingFile_createsNothingAndReportsNothing()
