@@ -14,7 +14,8 @@ QtAnimatedWindow::QtAnimatedWindow(QWidget *window)
 QWidget *QtAnimatedWindow::checkedWindow() const
 {
     if (!m_window)
-        throw Failure(FailureNumber::kObjectNotSet, QStringLiteral("Object variable not set"));
+        throw Failure(FailureNumber::kObjectNotSet,
+                      QStringLiteral("Object variable or With block variable not set"));
     return m_window.data();
 }
 

@@ -10,7 +10,8 @@ namespace modFormOnFront {
 void PutFormOnFront(QWidget *form, bool flag)
 {
     if (!form)
-        throw Failure(FailureNumber::kObjectNotSet, QStringLiteral("Object variable not set"));
+        throw Failure(FailureNumber::kObjectNotSet,
+                      QStringLiteral("Object variable or With block variable not set"));
     platform::setTopmost(form->window(), flag);
     // Switching the topmost state also activates the window on the desktop this comes from.
     if (form->isVisible())
