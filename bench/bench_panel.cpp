@@ -1,0 +1,228 @@
+// The panel's two text paths that grow with the panel: "from Clipboard" on a large panel, which
+// must append in place, and loading a large file into the panel. Each is run beside its bare
+// Qt counterpart in the same process, so the ratio is what counts on a noisy machine.
+// Every timed step includes the event processing that paints its result.
+//
+//   bench_panel --benchmark_filter=Append     appends, 1 MiB and 10 MiB panels
+//   bench_panel --benchmark_filter=Load       10 MiB into an empty panel
+
+#include "panel/MainForm.h"
+#include "storage/modTxtFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kAppends = 60;
+constexpr int kLoads = 5;
+constexpr qsizetype kMiB = 1024 * 1024;
+
+// Lines of 78 characters and CR LF, as a collected log would look.
+QString panelText(qsizetype bytes)
+{
+    const QString line
+        = QStringLiteral("2026-12-15 05:30:00 collected line of text, some words, a number 1234567890 ab")
+              .left(78)
+        + QStringLiteral("\r\n");
+    return line.repeated(bytes / line.size());
+}
+
+// What one "from Clipboard" appends: 1 KiB of clipboard text.
+QString clipboardText()
+{
+    return QStringLiteral("clipboard text ").repeated(1024 / 15).left(1024);
+}
+
+double percentile90(const std::vector<double> &values)
+{
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    const auto index = static_cast<size_t>(std::ceil(0.9 * static_cast<double>(sorted.size()))) - 1;
+    return sorted.at(std::min(index, sorted.size() - 1));
+}
+
+void settle(QWidget *window)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        qFatal("window not exposed");
+    QCoreApplication::processEvents();
+}
+
+QTemporaryDir &stateDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// One panel per size, kept across the repetitions of a benchmark.
+MainForm &panelOf(int mib)
+{
+    static std::map<int, std::unique_ptr<MainForm>> panels;
+    std::unique_ptr<MainForm> &panel = panels[mib];
+    if (!panel) {
+        panel = std::make_unique<MainForm>(stateDir().path());
+        panel->setPanelText(panelText(mib * kMiB));
+        settle(panel.get());
+    }
+    return *panel;
+}
+
+QPlainTextEdit &bareEditOf(int mib)
+{
+    static std::map<int, std::unique_ptr<QPlainTextEdit>> edits;
+    std::unique_ptr<QPlainTextEdit> &edit = edits[mib];
+    if (!edit) {
+        edit = std::make_unique<QPlainTextEdit>();
+        edit->resize(361, 293);
+        edit->setPlainText(panelText(mib * kMiB));
+        settle(edit.get());
+    }
+    return *edit;
+}
+
+void BM_Append_FromClipboard(benchmark::State &state)
+{
+    MainForm &panel = panelOf(static_cast<int>(state.range(0)));
+    QAction *fromClipboard = panel.findChild<QAction *>(QStringLiteral("mnuAusZwischenAblage"));
+    QGuiApplication::clipboard()->setText(clipboardText());
+    for (auto _ : state) {
+        fromClipboard->trigger();
+        QCoreApplication::processEvents();
+    }
+}
+
+void BM_Append_BareCursorInsert(benchmark::State &state)
+{
+    QPlainTextEdit &edit = bareEditOf(static_cast<int>(state.range(0)));
+    const QString appended = clipboardText() + QStringLiteral("\r\n");
+    for (auto _ : state) {
+        QTextCursor cursor(edit.document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(appended);
+        QCoreApplication::processEvents();
+    }
+}
+
+QString &tenMiBFile()
+{
+    static QString path;
+    if (path.isEmpty()) {
+        path = QDir(stateDir().path()).filePath(QStringLiteral("ten-mib.txt"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write the test file");
+        file.write(panelText(10 * kMiB).toUtf8());
+    }
+    return path;
+}
+
+void BM_Load_FileIntoPanel(benchmark::State &state)
+{
+    const QString path = tenMiBFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto panel = std::make_unique<MainForm>(stateDir().path());
+        settle(panel.get());
+        state.ResumeTiming();
+
+        panel->setPanelText(modTxtFile::ReadTxtFile(path));
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        panel.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Load_TextIntoPanel(benchmark::State &state)
+{
+    const QString text = panelText(10 * kMiB);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto panel = std::make_unique<MainForm>(stateDir().path());
+        settle(panel.get());
+        state.ResumeTiming();
+
+        panel->setPanelText(text);
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        panel.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Load_BareSetPlainText(benchmark::State &state)
+{
+    const QString text = panelText(10 * kMiB);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto edit = std::make_unique<QPlainTextEdit>();
+        edit->resize(361, 293);
+        settle(edit.get());
+        state.ResumeTiming();
+
+        edit->setPlainText(text);
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        edit.reset();
+        state.ResumeTiming();
+    }
+}
+
+void appendOptions(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(1)
+        ->Arg(10)
+        ->Iterations(1)
+        ->Repetitions(kAppends)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("p90", percentile90)
+        ->ComputeStatistics(
+            "max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); })
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+void loadOptions(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Iterations(1)->Repetitions(kLoads)->ReportAggregatesOnly(true)->UseRealTime()->Unit(
+        benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_Append_BareCursorInsert)->Apply(appendOptions);
+BENCHMARK(BM_Append_FromClipboard)->Apply(appendOptions);
+BENCHMARK(BM_Load_BareSetPlainText)->Apply(loadOptions);
+BENCHMARK(BM_Load_TextIntoPanel)->Apply(loadOptions);
+BENCHMARK(BM_Load_FileIntoPanel)->Apply(loadOptions);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
