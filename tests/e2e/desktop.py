@@ -66,6 +66,10 @@ class _Xlib:
 
     def send_net_wm_state(self, display, wid, add, first, second=None):
         """Asks the window manager to add or remove _NET_WM_STATE atoms of a window (EWMH)."""
+        self.send_root_message(display, wid, "_NET_WM_STATE", [1 if add else 0, first, second, 1])
+
+    def send_root_message(self, display, wid, message, data):
+        """Sends an EWMH request about a window to the window manager; names in data are atoms."""
 
         class ClientMessage(ctypes.Structure):
             _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
@@ -84,12 +88,10 @@ class _Xlib:
             e.type = 33  # ClientMessage
             e.send_event = 1
             e.window = wid
-            e.message_type = atom("_NET_WM_STATE")
+            e.message_type = atom(message)
             e.format = 32
-            e.data[0] = 1 if add else 0
-            e.data[1] = atom(first)
-            e.data[2] = atom(second)
-            e.data[3] = 1
+            for i, value in enumerate(data):
+                e.data[i] = atom(value) if isinstance(value, str) else (value or 0)
             mask = (1 << 19) | (1 << 20)  # SubstructureNotify | SubstructureRedirect
             x.XSendEvent(d, x.XDefaultRootWindow(d), 0, mask, ctypes.byref(e))
             x.XFlush(d)
@@ -161,6 +163,8 @@ class Desktop:
             except subprocess.TimeoutExpired:
                 p.kill()
                 p.wait()
+        if p.stdout:
+            p.stdout.close()
         if p in self.procs:
             self.procs.remove(p)
 
@@ -321,6 +325,10 @@ class Desktop:
 
     def request_wm_state(self, wid, add, first, second=None):
         xlib().send_net_wm_state(self.display, wid, add, first, second)
+
+    def request_close(self, wid):
+        """Asks the window manager to close the window, as its close box does (_NET_CLOSE_WINDOW)."""
+        xlib().send_root_message(self.display, wid, "_NET_CLOSE_WINDOW", [0, 2])
 
     def wm_state_iconic(self, wid):
         return "Iconic" in self.prop(wid, "WM_STATE")

@@ -78,6 +78,10 @@ class E2ETestCase(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.folder, name)
 
+    def read_bytes(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
     def write(self, name, data):
         with open(self.path(name), "wb") as f:
             f.write(data.encode() if isinstance(data, str) else data)
@@ -87,8 +91,8 @@ class E2ETestCase(unittest.TestCase):
         """Drags files from the dropper onto the panel's text box with the mouse (a real XDND drop).
         Returns the drop action the drag source was told."""
         d = self.desktop
-        p = d.spawn([ARGS.dropper] + list(files), stdout=subprocess.PIPE,
-                    stderr=open(os.path.join(self.artifacts, "dropper.log"), "ab"))
+        with open(os.path.join(self.artifacts, "dropper.log"), "ab") as log:
+            p = d.spawn([ARGS.dropper] + list(files), stdout=subprocess.PIPE, stderr=log)
         try:
             wid = int(self._read_line(p, "READY", timeout).split()[1])
             wait_until("the dropper to be shown",

@@ -136,8 +136,7 @@ class Panel:
 
     def close_box(self):
         """Closes the window as its close box does (the window manager's delete request)."""
-        self.desktop.activate(self.wid)
-        self.desktop.key("alt+F4")
+        self.desktop.request_close(self.wid)
 
     def kill(self):
         self.desktop.stop_process(self.proc, signal.SIGKILL)

@@ -28,8 +28,9 @@ class ErrorDialogTest(E2ETestCase):
         return self.desktop.windows_by_name("^Fehler$")
 
     def test_readOnlyIni_showsErrorDialogs_programLivesUntilLastOk(self):
-        self.write_geometry(left_px=300, top_px=90, width_px=420, height_px=330)
-        ini_before = open(self.path("Norvik.ini"), "rb").read()
+        # Only the place is stored: size and pin state must be written at the end (three writes).
+        self.write_geometry(left_px=300, top_px=90)
+        ini_before = self.read_bytes("Norvik.ini")
         self.make_read_only(self.path("Norvik.ini"))
         panel = self.panel()
         panel.type_text("text that must not be lost")
@@ -59,9 +60,11 @@ class ErrorDialogTest(E2ETestCase):
             closed += 1
             self.assertLess(closed, 50)
         self.assertEqual(panel.wait_exit(30), 0)
-        self.assertGreaterEqual(closed, 1)
+        # One dialog per setting that could not be written (an unchanged value needs no write).
+        self.assertGreaterEqual(closed, 2)
+        sys.stderr.write("closed %d error dialog(s)\n" % closed)
         self.assertEqual(panel.dat(), b"text that must not be lost\r\n")
-        self.assertEqual(open(self.path("Norvik.ini"), "rb").read(), ini_before)
+        self.assertEqual(self.read_bytes("Norvik.ini"), ini_before)
 
 
 if __name__ == "__main__":
