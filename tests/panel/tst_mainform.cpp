@@ -287,13 +287,15 @@ void tst_MainForm::layout_minimizedKeepsText_restoreLaysOut()
 
     panel.showMinimized();
     QTRY_VERIFY(panel.isMinimized());
-    platform::setOuterGeometry(&panel, twips(1500, 1500, 7500, 6000));
-    QCoreApplication::processEvents();
-    QCOMPARE(text1()->size(), QSize(362, 179));
+    // A text box sized otherwise shows whether a resize of the minimized window lays it out.
+    text1()->resize(50, 40);
+    QResizeEvent resize(panel.size(), panel.size());
+    QCoreApplication::sendEvent(&panel, &resize);
+    QCOMPARE(text1()->size(), QSize(50, 40));
 
     panel.showNormal();
     QTRY_VERIFY(!panel.isMinimized());
-    QTRY_COMPARE(text1()->size(), QSize(493, 312));
+    QTRY_COMPARE(text1()->size(), QSize(362, 179));
 }
 
 void tst_MainForm::window_canBeAStripAFewPixelsHigh()
