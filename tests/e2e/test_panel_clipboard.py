@@ -85,6 +85,18 @@ class PanelClipboardTest(E2ETestCase):
         self.assertEqual(panel.panel_text_via_clipboard(), b"old text")
         self.assertTrue(panel.alive())
 
+    def test_aboutCommand_opensAboutBox_andPanelGoesOnAfterIt(self):
+        self.write("Norvik.dat", b"still here\r\n")
+        panel = self.panel()
+        panel.click_menu("?")
+        about = wait_until("the About box", lambda: self.desktop.windows_by_name("^About Norvik"), 15)[0]
+        self.shot("about")
+        self.desktop.activate(about)
+        self.desktop.key("Escape")
+        wait_until("the About box to close", lambda: not self.desktop.windows_by_name("^About Norvik"), 10)
+        self.assertEqual(panel.panel_text_via_clipboard(), b"still here")
+        self.assertEqual(self.end_and_read_dat(panel), b"still here\r\n")
+
 
 if __name__ == "__main__":
     main()
