@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 
+class QInputMethodEvent;
 class QKeyEvent;
 class QMenu;
 class QMimeData;
@@ -50,6 +51,7 @@ private:
     void Form_Unload();
     void TrayNotification(int notification);
     bool Text1_KeyPress(QKeyEvent *event);
+    void Text1_InputMethod(const QInputMethodEvent *event);
     bool Text1_DragEvent(QEvent *event);
     void Text1_OLEDragDrop(const QMimeData *data);
     void mnuZwischenablage_Click();

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -112,6 +113,7 @@ private Q_SLOTS:
 
     void keys_showCharacterCode_data();
     void keys_showCharacterCode();
+    void composedCharacter_showsItsCode();
     void ctrlA_selectsAllAndInsertsNothing();
     void keysWithoutCode_leaveStatusBar();
 
@@ -454,6 +456,21 @@ void tst_MainForm::keys_showCharacterCode()
     QCOMPARE(panel.statusText(), QStringLiteral("Ascii: 90"));
     text.append(QLatin1Char('Z'));
     QCOMPARE(panel.panelText(), text);
+}
+
+void tst_MainForm::composedCharacter_showsItsCode()
+{
+    MainForm &panel = createPanel();
+    QInputMethodEvent composed(QString(), {});
+    composed.setCommitString(QStringLiteral("é"));
+    QCoreApplication::sendEvent(text1(), &composed);
+    QCOMPARE(panel.statusText(), QStringLiteral("Ascii: 233"));
+    QCOMPARE(panel.panelText(), QStringLiteral("é"));
+
+    // Composing, not yet committed: nothing to show.
+    QInputMethodEvent preedit(QStringLiteral("^"), {});
+    QCoreApplication::sendEvent(text1(), &preedit);
+    QCOMPARE(panel.statusText(), QStringLiteral("Ascii: 233"));
 }
 
 void tst_MainForm::ctrlA_selectsAllAndInsertsNothing()
