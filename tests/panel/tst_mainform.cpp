@@ -152,7 +152,9 @@ private Q_SLOTS:
     void load_partlyOnScreenGeometry_staysWhereStored();
     void unload_removesTrayIconBeforeSaving();
     void trayEnd_runsShutDown();
-    void sigterm_runsShutDown();
+    void signal_runsShutDown_data();
+    void signal_runsShutDown();
+    void closeDuringSlideIn_endsAfterStartUp();
     void closingThePanel_endsTheProgram();
 
 private:
@@ -1027,22 +1029,48 @@ void tst_MainForm::trayEnd_runsShutDown()
     QCOMPARE(readFile(dat()), QByteArray("ended from the tray\r\n"));
 }
 
-void tst_MainForm::sigterm_runsShutDown()
+void tst_MainForm::signal_runsShutDown_data()
 {
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void tst_MainForm::signal_runsShutDown()
+{
+    QFETCH(int, signalNumber);
+
     struct sigaction before = {};
-    ::sigaction(SIGTERM, nullptr, &before);
+    ::sigaction(signalNumber, nullptr, &before);
     MainForm &panel = createPanel();
     panel.Form_Load();
-    panel.setPanelText(QStringLiteral("saved on SIGTERM"));
-    ::raise(SIGTERM);
+    panel.setPanelText(QStringLiteral("saved on a signal"));
+    ::raise(signalNumber);
     QTRY_VERIFY(!panel.isVisible());
-    QCOMPARE(readFile(dat()), QByteArray("saved on SIGTERM\r\n"));
+    QVERIFY(!modTrayIcon::isTrayIconAdded());
+    QCOMPARE(readFile(dat()), QByteArray("saved on a signal\r\n"));
 
     // With the panel gone, the earlier handling is back.
     m_panel.reset();
     struct sigaction current = {};
-    ::sigaction(SIGTERM, nullptr, &current);
+    ::sigaction(signalNumber, nullptr, &current);
     QVERIFY(current.sa_handler == before.sa_handler);
+}
+
+void tst_MainForm::closeDuringSlideIn_endsAfterStartUp()
+{
+    writeFile(path(QStringLiteral("named.txt")), "from the command line\r\n");
+    setCommandLine(path(QStringLiteral("named.txt")));
+    MainForm &panel = createPanel();
+    // Arrives while the slide-in runs the event loop.
+    QTimer::singleShot(0, &panel, &QWidget::close);
+    panel.Form_Load();
+    QVERIFY(panel.isVisible());
+    QCOMPARE(panel.panelText(), QStringLiteral("from the command line"));
+
+    QTRY_VERIFY(!panel.isVisible());
+    QCOMPARE(readFile(dat()), QByteArray("from the command line\r\n"));
 }
 
 void tst_MainForm::closingThePanel_endsTheProgram()
