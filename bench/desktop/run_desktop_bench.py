@@ -80,6 +80,7 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--json", help="write all figures to this file")
     args = parser.parse_args()
+    args.norvik, args.bare = os.path.abspath(args.norvik), os.path.abspath(args.bare)
     os.environ.setdefault("DISPLAY", "")
     with Desktop() as desktop:
         os.environ["DISPLAY"] = desktop.display
