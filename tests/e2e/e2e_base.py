@@ -63,14 +63,22 @@ class E2ETestCase(unittest.TestCase):
         subprocess.run(["chattr", "-R", "-i", self.folder], capture_output=True)
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def panel(self, args=(), start=True):
+    def panel(self, args=(), start=True, env=None):
         """A norvik in this test's folder; started and at rest unless start is False."""
         log = "%s-norvik-%d.log" % (self._testMethodName, len(self.panels) + 1)
-        p = Panel(self.desktop, self.folder, self.menu, args, log_name=log)
+        p = Panel(self.desktop, self.folder, self.menu, args, log_name=log, env=env)
         self.panels.append(p)
         if start:
             p.start()
         return p
+
+    def make_unwritable(self, path):
+        """Makes a file or folder unwritable, also for root (which permission bits do not stop)."""
+        os.chmod(path, 0o555 if os.path.isdir(path) else 0o444)
+        if os.geteuid() == 0:
+            r = subprocess.run(["chattr", "+i", path], capture_output=True)
+            if r.returncode != 0:
+                self.skipTest("cannot make %s unwritable for root here: %s" % (path, r.stderr.decode()))
 
     def shot(self, name):
         return self.desktop.screenshot(os.path.join(self.artifacts, "%s-%s.png" % (self._testMethodName, name)))

@@ -57,8 +57,9 @@ class MenuLayout:
 
 
 class Panel:
-    def __init__(self, desktop, folder, menu, args=(), log_name="norvik.log"):
+    def __init__(self, desktop, folder, menu, args=(), log_name="norvik.log", env=None):
         self.desktop, self.folder, self.menu = desktop, folder, menu
+        self.env = env  # the desktop's environment when None
         self.exe = os.path.join(folder, "norvik")
         self.args = list(args)
         self.log_name = log_name
@@ -76,7 +77,8 @@ class Panel:
     # -- life ------------------------------------------------------------------------------------
 
     def start(self, wait=True):
-        self.proc = self.desktop.spawn([self.exe] + self.args, cwd=self.folder, log_name=self.log_name)
+        self.proc = self.desktop.spawn([self.exe] + self.args, cwd=self.folder, log_name=self.log_name,
+                                       env=self.env or self.desktop.env)
         if wait:
             self.wait_shown()
         return self

@@ -1,8 +1,6 @@
 """A Norvik.ini that cannot be written: the panel's end shows the error dialogs and loses nothing."""
 
 import os
-import stat
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -16,14 +14,6 @@ OK_CENTRE = ((4320 + 855 // 2) // TWIPS_PER_PIXEL, (2520 - 40 + 375 // 2) // TWI
 
 
 class ErrorDialogTest(E2ETestCase):
-    def make_read_only(self, path):
-        os.chmod(path, stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)
-        if os.geteuid() == 0:
-            # Permission bits do not stop root; an immutable file does.
-            r = subprocess.run(["chattr", "+i", path], capture_output=True)
-            if r.returncode != 0:
-                self.skipTest("cannot make a file read-only for root here: %s" % r.stderr.decode())
-
     def dialogs(self):
         return self.desktop.windows_by_name("^Fehler$")
 
@@ -31,7 +21,7 @@ class ErrorDialogTest(E2ETestCase):
         # Only the place is stored: size and pin state must be written at the end (three writes).
         self.write_geometry(left_px=300, top_px=90)
         ini_before = self.read_bytes("Norvik.ini")
-        self.make_read_only(self.path("Norvik.ini"))
+        self.make_unwritable(self.path("Norvik.ini"))
         panel = self.panel()
         panel.type_text("text that must not be lost")
         panel.close_box()

@@ -1,7 +1,9 @@
 """A desktop with no tray host: the panel must stay reachable through the task list."""
 
 import os
+import shutil
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -40,6 +42,36 @@ class NoTrayTest(E2ETestCase):
     def client_list(self):
         out = self.desktop.run(["xprop", "-root", "_NET_CLIENT_LIST"])
         return [int(v, 16) for v in out.split("#", 1)[1].replace(",", " ").split()] if "#" in out else []
+
+
+class PlatformCasesTest(E2ETestCase):
+    def test_waylandSession_runsThroughX11(self):
+        # A Wayland session that this desktop does not have: the panel must come up on X11.
+        env = {k: v for k, v in self.desktop.env.items() if k != "QT_QPA_PLATFORM"}
+        env.update({"WAYLAND_DISPLAY": "norvik-e2e-no-such-wayland", "XDG_SESSION_TYPE": "wayland"})
+        self.write("Norvik.dat", b"through XWayland\r\n")
+        panel = self.panel(env=env)
+        self.assertEqual(panel.panel_text_via_clipboard(), b"through XWayland")
+
+    def test_unwritableProgramFolder_keepsStateInUserDataFolder(self):
+        env = dict(self.desktop.env)
+        data_home = tempfile.mkdtemp(prefix="norvik-e2e-data-")
+        self.addCleanup(shutil.rmtree, data_home, True)
+        env["XDG_DATA_HOME"] = data_home
+        self.make_unwritable(self.folder)
+        panel = self.panel(env=env)
+        panel.type_text("kept elsewhere")
+        panel.close_box()
+        self.assertEqual(panel.wait_exit(), 0)
+        self.assertFalse(os.path.exists(self.path("Norvik.dat")))
+        found = [os.path.join(d, f) for d, _, files in os.walk(data_home) for f in files if f == "Norvik.dat"]
+        self.assertEqual(len(found), 1, "Norvik.dat under %s: %r" % (data_home, found))
+        with open(found[0], "rb") as f:
+            self.assertEqual(f.read(), b"kept elsewhere\r\n")
+        self.assertTrue(os.path.exists(os.path.join(os.path.dirname(found[0]), "Norvik.ini")))
+
+        panel = self.panel(env=env)
+        self.assertEqual(panel.panel_text_via_clipboard(), b"kept elsewhere")
 
 
 if __name__ == "__main__":

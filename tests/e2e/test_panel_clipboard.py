@@ -46,6 +46,15 @@ class PanelClipboardTest(E2ETestCase):
         self.shot("typed")
         self.assertEqual(self.end_and_read_dat(panel), b"hello world\r\nsecond\r\n")
 
+    def test_ctrlA_selectsAllText_soTypingReplacesIt(self):
+        self.write("Norvik.dat", b"line one\r\nline two\r\n")
+        panel = self.panel()
+        panel.focus_text()
+        self.desktop.key("ctrl+a")
+        self.desktop.type_text("replaced")
+        wait_until("the typed text to replace the selection",
+                   lambda: panel.panel_text_via_clipboard() == b"replaced")
+
     def test_clear_thenToClipboard_givesEmptyText(self):
         self.write("Norvik.dat", b"something\r\n")
         panel = self.panel()

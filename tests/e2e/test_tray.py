@@ -67,6 +67,17 @@ class TrayTest(E2ETestCase):
                    lambda: self.desktop.xdotool("getactivewindow").strip() == str(panel.wid), 10)
         self.shot("restored")
 
+    def test_doubleClick_restoresMinimizedPanel(self):
+        panel = self.panel()
+        wid, x, y, w, h = wait_until("the tray icon", panel.tray_icon, 20)
+        self.desktop.xdotool("windowminimize", "--sync", panel.wid)
+        wait_until("the panel to be minimized", lambda: self.desktop.wm_state_iconic(panel.wid), 10)
+        self.desktop.park_pointer()
+        self.desktop.click(x + w // 2, y + h // 2, 1, repeat=2)
+        wait_until("the panel to come back", lambda: not self.desktop.wm_state_iconic(panel.wid)
+                   and self.desktop.window_info(panel.wid)["map_state"] == "IsViewable", 10)
+        self.assertTrue(panel.alive())
+
     def test_leftClick_bringsMaximizedPanelToNormal(self):
         panel = self.panel()
         normal = panel.outer()
