@@ -5,6 +5,7 @@
 //
 //   bench_panel --benchmark_filter=Append     appends, 1 MiB and 10 MiB panels
 //   bench_panel --benchmark_filter=Load       10 MiB into an empty panel
+//   bench_panel --benchmark_filter=Interleaved  the same, as ratios within each repetition
 
 #include "panel/MainForm.h"
 #include "storage/modTxtFile.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -30,7 +32,7 @@
 namespace {
 
 constexpr int kAppends = 60;
-constexpr int kLoads = 5;
+constexpr int kLoads = 9;
 constexpr qsizetype kMiB = 1024 * 1024;
 
 // Lines of 78 characters and CR LF, as a collected log would look.
@@ -188,6 +190,46 @@ void BM_Load_BareSetPlainText(benchmark::State &state)
     }
 }
 
+// The three loads back to back in every repetition, so a busy machine weighs on all of them
+// alike; the counters are the ratios to the bare edit of the same repetition.
+void BM_Load_Interleaved(benchmark::State &state)
+{
+    const QString path = tenMiBFile();
+    const QString text = panelText(10 * kMiB);
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        auto edit = std::make_unique<QPlainTextEdit>();
+        edit->resize(361, 293);
+        settle(edit.get());
+        timer.start();
+        edit->setPlainText(text);
+        QCoreApplication::processEvents();
+        const double bare = static_cast<double>(timer.nsecsElapsed());
+        edit.reset();
+
+        auto panel = std::make_unique<MainForm>(stateDir().path());
+        settle(panel.get());
+        timer.start();
+        panel->setPanelText(text);
+        QCoreApplication::processEvents();
+        const double fromText = static_cast<double>(timer.nsecsElapsed());
+        panel.reset();
+
+        panel = std::make_unique<MainForm>(stateDir().path());
+        settle(panel.get());
+        timer.start();
+        panel->setPanelText(modTxtFile::ReadTxtFile(path));
+        QCoreApplication::processEvents();
+        const double fromFile = static_cast<double>(timer.nsecsElapsed());
+        panel.reset();
+
+        state.SetIterationTime(fromFile / 1e9);
+        state.counters["bare_ms"] = bare / 1e6;
+        state.counters["text_ratio"] = fromText / bare;
+        state.counters["file_ratio"] = fromFile / bare;
+    }
+}
+
 void appendOptions(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->Arg(1)
@@ -215,6 +257,12 @@ BENCHMARK(BM_Append_FromClipboard)->Apply(appendOptions);
 BENCHMARK(BM_Load_BareSetPlainText)->Apply(loadOptions);
 BENCHMARK(BM_Load_TextIntoPanel)->Apply(loadOptions);
 BENCHMARK(BM_Load_FileIntoPanel)->Apply(loadOptions);
+BENCHMARK(BM_Load_Interleaved)
+    ->Iterations(1)
+    ->Repetitions(kLoads)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
