@@ -25,12 +25,20 @@ class PanelClipboardTest(E2ETestCase):
         self.shot("started")
         self.desktop.set_clipboard("abc")
         panel.click_menu("from Clipboard")
-        self.desktop.set_clipboard("two\nlines")
+        self.desktop.set_clipboard("two\nlines äü€")
         panel.click_menu("from Clipboard")
-        wait_until("both appends", lambda: panel.panel_text_via_clipboard() == b"abc\ntwo\nlines\n")
+        wait_until("both appends",
+                   lambda: panel.panel_text_via_clipboard() == "abc\ntwo\nlines äü€\n".encode())
         self.shot("after-from-clipboard")
-        # Stored with CR LF, plus the line break every saved text ends with.
-        self.assertEqual(self.end_and_read_dat(panel), b"abc\r\ntwo\r\nlines\r\n\r\n")
+        # Stored with CR LF in UTF-8, plus the line break every saved text ends with.
+        self.assertEqual(self.end_and_read_dat(panel), "abc\r\ntwo\r\nlines äü€\r\n\r\n".encode())
+
+    def test_fromClipboard_withCrLfText_addsNoStrayCr(self):
+        panel = self.panel()
+        self.desktop.set_clipboard(b"dos\r\nline")
+        panel.click_menu("from Clipboard")
+        wait_until("the append", lambda: panel.panel_text_via_clipboard() == b"dos\nline\n")
+        self.assertEqual(self.end_and_read_dat(panel), b"dos\r\nline\r\n\r\n")
 
     def test_toClipboard_givesPanelTextWithLfLineBreaks(self):
         self.write("Norvik.dat", b"first line\r\nzweite Zeile \xc3\xa4\xc3\xb6\xc3\xbc\r\n")

@@ -79,6 +79,8 @@ class GeometryTest(E2ETestCase):
             stored.append({k: int(v) for k, v in self.read_ini_numbers().items()})
         self.shot("after-five-runs")
         msg = "on screen %r, stored %r" % (on_screen, stored)
+        with open(os.path.join(self.artifacts, "geometry-over-five-runs.txt"), "w") as f:
+            f.write("given %r\n%s\n" % (first, msg))
         for g, s in zip(on_screen, stored):
             # The stored outer geometry is the one the window manager shows.
             self.assertLessEqual(abs(g.x * TWIPS_PER_PIXEL - s["left"]), TWIPS_PER_PIXEL, msg)
