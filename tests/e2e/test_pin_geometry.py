@@ -95,6 +95,22 @@ class GeometryTest(E2ETestCase):
         for g in on_screen[1:]:
             self.assertEqual(g, on_screen[1], msg)
 
+    def test_geometry_fromFirstRunWithoutSettings_staysOverRestarts(self):
+        on_screen, stored = [], []
+        for run in range(4):
+            panel = self.panel()
+            on_screen.append(panel.outer())
+            panel.close_box()
+            self.assertEqual(panel.wait_exit(), 0, "run %d" % (run + 1))
+            stored.append({k: int(v) for k, v in self.read_ini_numbers().items()})
+        msg = "on screen %r, stored %r" % (on_screen, stored)
+        for s in stored[1:]:
+            self.assertEqual((s["width"], s["height"]), (stored[0]["width"], stored[0]["height"]), msg)
+            self.assertTrue(0 <= s["left"] - stored[0]["left"] <= 99 + TWIPS_PER_PIXEL, msg)
+            self.assertTrue(0 <= stored[0]["top"] - s["top"] <= 29 + TWIPS_PER_PIXEL, msg)
+        for g in on_screen[2:]:
+            self.assertEqual(g, on_screen[1], msg)
+
     def read_ini_numbers(self):
         from panel import read_ini
         values = read_ini(self.path("Norvik.ini"))
