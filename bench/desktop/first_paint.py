@@ -15,7 +15,6 @@ prints one line of JSON: {"map_ms": ..., "paint_ms": ..., "rss_kib": ..., "pid":
 import argparse
 import ctypes
 import json
-import os
 import select
 import signal
 import subprocess

@@ -57,12 +57,22 @@ class PinTest(E2ETestCase):
             c = panel.client()
             self.desktop.xdotool("windowmove", "--sync", wid, c.x + 20, c.y + 60)
             self.desktop.activate(wid)
-            stacking = self.desktop.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
-            ids = [int(v, 16) for v in stacking.split("#", 1)[1].replace(",", " ").split()]
             self.shot("pinned-over-other")
-            self.assertLess(ids.index(wid), ids.index(panel.wid), "the pinned panel is stacked below")
+            self.assertLess(self.stacking_index(wid), self.stacking_index(panel.wid),
+                            "the pinned panel is stacked below an activated window")
+            # Unpinned, the activated window goes over it.
+            panel.click_pin()
+            wait_until("the above state to be cleared", lambda: not self.above(panel), 10)
+            self.desktop.activate(wid)
+            wait_until("the other window over the unpinned panel",
+                       lambda: self.stacking_index(wid) > self.stacking_index(panel.wid), 10)
         finally:
             self.desktop.stop_process(other)
+
+
+    def stacking_index(self, wid):
+        stacking = self.desktop.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
+        return [int(v, 16) for v in stacking.split("#", 1)[1].replace(",", " ").split()].index(wid)
 
 
 class GeometryTest(E2ETestCase):
