@@ -132,6 +132,12 @@ class GeometryTest(E2ETestCase):
         g = panel.outer()
         self.assertTrue(g.x < 1280 and g.y < 800 and g.x + g.width > 0 and g.y + g.height > 0, g)
 
+    def test_windowPartlyOnScreen_staysWhereStored(self):
+        self.write_geometry(left_px=1100, top_px=300, width_px=400, height_px=300)
+        panel = self.panel()
+        g = panel.outer()
+        self.assertEqual((g.x, g.y, g.width, g.height), (1100, 300, 400, 300))
+
 
 class SessionEndTest(E2ETestCase):
     def test_signals_saveTheText(self):

@@ -47,6 +47,21 @@ class TrayTest(E2ETestCase):
         wait_until('"from Clip" to append',
                    lambda: panel.panel_text_via_clipboard() == b"beforefrom the tray\n")
 
+    def test_rightClick_opensTrayMenuAtPointer(self):
+        panel = self.panel()
+        wid, x, y, w, h = wait_until("the tray icon", panel.tray_icon, 20)
+        menu = panel.open_tray_menu()[0]
+        self.shot("tray-menu")
+        m = self.desktop.client_geometry(menu)
+        px, py = x + w // 2, y + h // 2
+        # At the pointer, moved only as far as the screen's edges ask.
+        dx = max(m.x - px, px - (m.x + m.width), 0)
+        dy = max(m.y - py, py - (m.y + m.height), 0)
+        self.assertLessEqual(max(dx, dy), 3, "menu %r, pointer %d,%d" % (m, px, py))
+        self.desktop.key("Escape")
+        wait_until("the tray menu to close", lambda: not panel.popups(), 10)
+        self.assertTrue(panel.alive())
+
     def test_trayToClip_givesPanelText(self):
         self.write("Norvik.dat", b"to the clipboard\r\n")
         panel = self.panel()
