@@ -4,6 +4,9 @@ Xvfb on a free display (-displayfd), openbox (ready when it owns WM_S0) and tray
 _NET_SYSTEM_TRAY_S0 has an owner), or no tray host. Every process is a child of the test and is
 stopped by its pid; a child also gets SIGTERM when the test process dies (PR_SET_PDEATHSIG), so
 a test killed by ctest's timeout leaves nothing behind.
+
+Run by hand, it puts any command on such a desktop:
+    python3 tests/e2e/desktop.py [--tray none] -- build/norvik
 """
 
 import ctypes
@@ -439,3 +442,36 @@ class Desktop:
         subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True,
                        timeout=30)
         return path
+
+
+def _main():
+    """desktop.py [--wm openbox|none] [--tray trayer|none] [--size WxH] [-- COMMAND...]
+
+    Runs COMMAND on a fresh headless desktop and stops everything afterwards; without a command
+    it prints DISPLAY and waits for Ctrl+C."""
+    import argparse
+    import sys
+    parser = argparse.ArgumentParser(description=_main.__doc__)
+    parser.add_argument("--wm", default="openbox", choices=["openbox", "none"])
+    parser.add_argument("--tray", default="trayer", choices=["trayer", "none"])
+    parser.add_argument("--size", default="1280x800")
+    parser.add_argument("command", nargs=argparse.REMAINDER)
+    a = parser.parse_args()
+    command = a.command[1:] if a.command[:1] == ["--"] else a.command
+    size = tuple(int(v) for v in a.size.split("x"))
+    with Desktop(wm=a.wm, tray=a.tray, size=size) as d:
+        if not command:
+            print("DISPLAY=%s (stop with Ctrl+C)" % d.display, flush=True)
+            try:
+                signal.pause()
+            except KeyboardInterrupt:
+                return 0
+        p = d.spawn(command, stdout=None, stderr=None)
+        try:
+            return p.wait()
+        except KeyboardInterrupt:
+            return 130
+
+
+if __name__ == "__main__":
+    raise SystemExit(_main())
