@@ -54,6 +54,13 @@ class PanelClipboardTest(E2ETestCase):
         self.shot("typed")
         self.assertEqual(self.end_and_read_dat(panel), b"hello world\r\nsecond\r\n")
 
+    def test_textBoxHasFocusAtStart(self):
+        panel = self.panel()
+        self.desktop.activate(panel.wid)
+        self.desktop.type_text("no click needed")
+        wait_until("the typed text", lambda: panel.panel_text_via_clipboard() == b"no click needed")
+        self.shot("status-bar")
+
     def test_ctrlA_selectsAllText_soTypingReplacesIt(self):
         self.write("Norvik.dat", b"line one\r\nline two\r\n")
         panel = self.panel()
