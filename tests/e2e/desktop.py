@@ -197,7 +197,7 @@ class Desktop:
         os.makedirs(home)
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("QT_", "XDG_", "DBUS_", "WAYLAND_", "SESSION_MANAGER",
-                                    "DESKTOP_SESSION", "GTK_", "GDK_"))}
+                                    "DESKTOP_SESSION", "GTK_", "GDK_", "XAUTHORITY", "DISPLAY"))}
         env.update({
             "HOME": home,
             "XDG_RUNTIME_DIR": runtime,
