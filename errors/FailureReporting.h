@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/Failure.h"
+
 #include <QString>
 
 namespace FailureReporting {
@@ -8,5 +10,8 @@ namespace FailureReporting {
 // message box titled "read_ini", a failed INI write goes to the error reporter, which reads its
 // settings from `settingsFile`.
 void installFailureReporters(const QString &settingsFile);
+
+// Hands a failure to the error reporter installed above; dropped before the installation.
+void report(const Failure &failure);
 
 } // namespace FailureReporting

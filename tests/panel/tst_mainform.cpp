@@ -1,10 +1,13 @@
 #include "about/frmAbout.h"
+#include "errors/FailureReporting.h"
+#include "errors/form_exception.h"
 #include "panel/MainForm.h"
 #include "panel/TrayNotificationEvent.h"
 #include "panel/modTrayIcon.h"
 #include "platform/Clipboard.h"
 #include "platform/Twips.h"
 #include "platform/Window.h"
+#include "storage/read_write_INI.h"
 #include "window/XPin.h"
 
 #include <QAction>
@@ -32,6 +35,17 @@
 #include <unistd.h>
 
 namespace {
+
+QList<form_exception *> errorDialogs()
+{
+    QList<form_exception *> dialogs;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (auto *dialog = qobject_cast<form_exception *>(window))
+            dialogs.append(dialog);
+    }
+    return dialogs;
+}
 
 // The program's command line as QCoreApplication reports it. QApplication keeps a reference
 // to the count, so a test can name a file "on the command line" after the start.
@@ -134,6 +148,7 @@ private Q_SLOTS:
     void state_badValues_keepCurrentGeometry();
     void state_unreadableDat_startsEmpty();
     void state_unwritableDat_keepsEarlierSettings();
+    void unload_unwritableDat_showsErrorDialog();
 
     void tray_restoresMinimizedOrMaximized_data();
     void tray_restoresMinimizedOrMaximized();
@@ -759,6 +774,28 @@ void tst_MainForm::state_unwritableDat_keepsEarlierSettings()
     panel.setPanelText(QStringLiteral("lost"));
     QVERIFY_THROWS_EXCEPTION(std::exception, panel.SavePanelState());
     QCOMPARE(readFile(ini()), earlier);
+}
+
+void tst_MainForm::unload_unwritableDat_showsErrorDialog()
+{
+    const QString settings = m_dir->filePath(QStringLiteral("test.ini"));
+    FailureReporting::installFailureReporters(settings);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Norvik.dat")));
+    MainForm &panel = createPanel();
+    panel.Form_Load();
+    panel.setPanelText(QStringLiteral("not saved"));
+
+    QVERIFY(panel.close());
+    const QList<form_exception *> dialogs = errorDialogs();
+    read_write_INI::setReadFailureReporter({});
+    read_write_INI::setWriteFailureReporter({});
+    QCOMPARE(dialogs.size(), 1);
+    QVERIFY(dialogs.first()->isVisible());
+    QVERIFY(dialogs.first()
+                ->findChild<QPlainTextEdit *>(QStringLiteral("txtError"))
+                ->toPlainText()
+                .contains(QStringLiteral("Norvik.dat")));
+    qDeleteAll(dialogs);
 }
 
 void tst_MainForm::tray_restoresMinimizedOrMaximized_data()
