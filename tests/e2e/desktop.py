@@ -306,6 +306,10 @@ class Desktop:
         i = self.window_info(wid)
         return Geometry(i["x"], i["y"], i["width"], i["height"]) if i else None
 
+    def parent(self, wid):
+        out = self.run(["xwininfo", "-children", "-id", str(wid)])
+        return int(re.search(r"Parent window id: (0x[0-9a-f]+)", out).group(1), 16)
+
     def frame_extents(self, wid):
         out = self.run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"], check=False)
         m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
