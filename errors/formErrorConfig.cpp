@@ -1,6 +1,7 @@
 #include "errors/formErrorConfig.h"
 
 #include "errors/DialogFonts.h"
+#include "errors/DialogParts.h"
 #include "errors/ErrorPictures.h"
 #include "errors/ErrorRecord.h"
 #include "errors/ErrorText.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr int kLevelMax = 10;
-
 QPointer<formErrorConfig> &sharedInstance()
 {
     static QPointer<formErrorConfig> instance;
@@ -34,13 +33,6 @@ QGroupBox *addFrame(QWidget *parent, const char *name, const QString &caption)
     auto *frame = new QGroupBox(caption, parent);
     frame->setObjectName(QLatin1String(name));
     return frame;
-}
-
-QLabel *addLabel(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
 }
 
 struct OptionDesign
@@ -93,7 +85,7 @@ formErrorConfig::formErrorConfig()
     QGroupBox *frame1 = addFrame(this, "Frame1", QStringLiteral("Das Error"));
     TwipsLayout::place(frame1, 0, 0, 5535, 3495);
 
-    m_lblErrorNumber = addLabel(frame1, "lblErrorNumber", QString());
+    m_lblErrorNumber = DialogParts::addLabel(frame1, "lblErrorNumber", QString());
     m_lblErrorNumber->setFont(DialogFonts::arial(9.75, true));
     TwipsLayout::place(m_lblErrorNumber, 2520, 120, 2655, 255);
 
@@ -112,42 +104,21 @@ formErrorConfig::formErrorConfig()
         });
         m_option1.append(option);
     }
-    m_piError = addLabel(frame3, "piError", QString());
+    m_piError = DialogParts::addLabel(frame3, "piError", QString());
     TwipsLayout::place(m_piError, 1560, 360, 615, 615);
 
     QGroupBox *frame4 = addFrame(frame1, "Frame4", QString());
     TwipsLayout::place(frame4, 2520, 360, 2895, 1455);
-    m_txtError = new QPlainTextEdit(frame4);
-    m_txtError->setObjectName(QStringLiteral("txtError"));
-    m_txtError->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_txtError->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_txtError->setFrameShape(QFrame::NoFrame);
+    m_txtError = DialogParts::addErrorText(frame4);
     m_txtError->setTabChangesFocus(true);
-    QPalette textPalette = m_txtError->palette();
-    textPalette.setColor(QPalette::Base, textPalette.color(QPalette::Window));
-    m_txtError->setPalette(textPalette);
     TwipsLayout::place(m_txtError, 120, 120, 2655, 1215);
 
     QGroupBox *frame2 = addFrame(frame1, "Frame2", QStringLiteral("Error-Grad"));
     TwipsLayout::place(frame2, 120, 2040, 3615, 1335);
-    TwipsLayout::place(addLabel(frame2, "Label1", QStringLiteral("leicht")), 120, 240, 495, 255);
-    TwipsLayout::place(addLabel(frame2, "Label2", QStringLiteral("kritisch")), 3000, 240, 495, 255);
-    for (int index = 0; index < 6; ++index) {
-        auto *tick = new QFrame(frame2);
-        tick->setObjectName(QStringLiteral("Line1"));
-        tick->setProperty("index", index);
-        tick->setFrameShape(QFrame::VLine);
-        tick->setFrameShadow(QFrame::Plain);
-        TwipsLayout::placeVerticalLine(tick, 240 + 600 * index, 480, 720);
-    }
-    m_pbErrorLevel = new QProgressBar(frame2);
-    m_pbErrorLevel->setObjectName(QStringLiteral("pbErrorLevel"));
-    m_pbErrorLevel->setRange(0, kLevelMax);
-    m_pbErrorLevel->setTextVisible(false);
-    TwipsLayout::place(m_pbErrorLevel, 240, 720, 3015, 255);
+    m_pbErrorLevel = DialogParts::addLevelGauge(frame2, 240);
     m_sliderError = new QSlider(Qt::Horizontal, frame2);
     m_sliderError->setObjectName(QStringLiteral("SliderError"));
-    m_sliderError->setRange(0, kLevelMax);
+    m_sliderError->setRange(0, DialogParts::kLevelMax);
     m_sliderError->setSingleStep(1);
     m_sliderError->setPageStep(1);
     TwipsLayout::place(m_sliderError, 120, 960, 3255, 255);
@@ -196,7 +167,7 @@ void formErrorConfig::init(qint32 ERRORNumber, const QString &ERRORdekr, qint16 
     m_txtError->setPlainText(ErrorText::forEditor(ERRORdekr));
     m_lblErrorNumber->setText(QString::number(ERRORNumber));
     m_errorNumber = ERRORNumber;
-    if (ERRORLevel > 0 && ERRORLevel <= kLevelMax) {
+    if (ERRORLevel > 0 && ERRORLevel <= DialogParts::kLevelMax) {
         m_pbErrorLevel->setValue(ERRORLevel);
         m_sliderError->setValue(ERRORLevel);
     }

@@ -1,6 +1,7 @@
 #include "errors/form_exception.h"
 
 #include "errors/DialogFonts.h"
+#include "errors/DialogParts.h"
 #include "errors/ErrorPictures.h"
 #include "errors/ErrorText.h"
 #include "errors/TwipsLayout.h"
@@ -23,14 +24,7 @@
 
 namespace {
 
-constexpr int kFullGauge = 10;
-
-QLabel *addLabel(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
+constexpr int kFullGauge = DialogParts::kLevelMax;
 
 } // namespace
 
@@ -48,38 +42,16 @@ form_exception::form_exception(QString settingsFile, QWidget *parent)
     m_frame1->setObjectName(QStringLiteral("Frame1"));
     TwipsLayout::place(m_frame1, 0, -40, 5295, 3015);
 
-    m_txtError = new QPlainTextEdit(m_frame1);
-    m_txtError->setObjectName(QStringLiteral("txtError"));
+    m_txtError = DialogParts::addErrorText(m_frame1);
     m_txtError->setReadOnly(true);
     m_txtError->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_txtError->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_txtError->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_txtError->setFrameShape(QFrame::NoFrame);
-    QPalette textPalette = m_txtError->palette();
-    textPalette.setColor(QPalette::Base, textPalette.color(QPalette::Window));
-    m_txtError->setPalette(textPalette);
     TwipsLayout::place(m_txtError, 1560, 480, 3615, 1215);
 
     auto *frame2 = new QGroupBox(QStringLiteral("Error-Grad"), m_frame1);
     frame2->setObjectName(QStringLiteral("Frame2"));
     TwipsLayout::place(frame2, 120, 1680, 3615, 1215);
 
-    m_pbErrorLevel = new QProgressBar(frame2);
-    m_pbErrorLevel->setObjectName(QStringLiteral("pbErrorLevel"));
-    m_pbErrorLevel->setRange(0, kFullGauge);
-    m_pbErrorLevel->setTextVisible(false);
-    TwipsLayout::place(m_pbErrorLevel, 240, 840, 3015, 255);
-
-    TwipsLayout::place(addLabel(frame2, "Label1", QStringLiteral("leicht")), 120, 360, 495, 255);
-    TwipsLayout::place(addLabel(frame2, "Label2", QStringLiteral("kritisch")), 3000, 360, 495, 255);
-    for (int index = 0; index < 6; ++index) {
-        auto *tick = new QFrame(frame2);
-        tick->setObjectName(QStringLiteral("Line1"));
-        tick->setProperty("index", index);
-        tick->setFrameShape(QFrame::VLine);
-        tick->setFrameShadow(QFrame::Plain);
-        TwipsLayout::placeVerticalLine(tick, 240 + 600 * index, 600, 840);
-    }
+    m_pbErrorLevel = DialogParts::addLevelGauge(frame2, 360);
 
     m_cmdOK = new QPushButton(QStringLiteral("OK"), m_frame1);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -95,7 +67,7 @@ form_exception::form_exception(QString settingsFile, QWidget *parent)
     m_errorImage->setPixmap(ErrorPictures::picture(1));
     TwipsLayout::place(m_errorImage, 720, 600, 480, 480);
 
-    m_lblErrorNumber = addLabel(m_frame1, "lblErrorNumber", QStringLiteral("Fehler:"));
+    m_lblErrorNumber = DialogParts::addLabel(m_frame1, "lblErrorNumber", QStringLiteral("Fehler:"));
     m_lblErrorNumber->setFont(DialogFonts::arial(9.75, true));
     TwipsLayout::place(m_lblErrorNumber, 1560, 240, 2655, 255);
 
