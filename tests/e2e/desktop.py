@@ -350,7 +350,15 @@ class Desktop:
 
     def tree(self):
         """(window id, depth, name, x, y, width, height) for every window under the root."""
-        out = self.run(["xwininfo", "-root", "-tree"])
+        # A window that goes away during the walk makes xwininfo fail: walk again.
+        for attempt in range(10):
+            try:
+                out = self.run(["xwininfo", "-root", "-tree"])
+                break
+            except AssertionError:
+                if attempt == 9:
+                    raise
+                time.sleep(0.05)
         rows = []
         for line in out.splitlines():
             m = re.match(r"^(\s*)(0x[0-9a-f]+) (.*?):? \(.*?\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+"

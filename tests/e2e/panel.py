@@ -112,8 +112,9 @@ class Panel:
         try:
             wait_until("the panel to finish its slide-in", at_rest, timeout, 0.08)
         except Timeout as e:
-            raise Timeout("%s (last geometries %r, map state %r)" % (
-                e, history, (self.desktop.window_info(self.wid) or {}).get("map_state")))
+            shot = self.screenshot(self.log_name.replace(".log", "-not-at-rest.png"))
+            raise Timeout("%s (last geometries %r, map state %r, screenshot %s)" % (
+                e, history, (self.desktop.window_info(self.wid) or {}).get("map_state"), shot))
         return self.desktop.outer_geometry(self.wid)
 
     def _check_alive(self):
