@@ -7,6 +7,7 @@ import subprocess
 import time
 
 from desktop import Geometry, Timeout, wait_until
+from xevents import FrameRecorder
 
 CAPTION_PATTERN = r"Vers\.1\.01"
 MENU_CAPTIONS = ["to Clipboard", "from Clipboard", "clear", "?"]
@@ -77,11 +78,26 @@ class Panel:
     # -- life ------------------------------------------------------------------------------------
 
     def start(self, wait=True):
+        if not wait:
+            self._spawn()
+            return self
+        # The window's every step, kept when the panel does not come to rest.
+        recorder = FrameRecorder(self.desktop, "Vers.1.01")
+        with recorder:
+            self._spawn()
+            try:
+                self.wait_shown()
+                return self
+            except Timeout:
+                recorder.stop()
+                path = os.path.join(self.desktop.log_dir, self.log_name.replace(".log", "-steps.txt"))
+                with open(path, "w") as f:
+                    f.write("\n".join(map(repr, recorder.events)) + "\n")
+                raise
+
+    def _spawn(self):
         self.proc = self.desktop.spawn([self.exe] + self.args, cwd=self.folder, log_name=self.log_name,
                                        env=self.env or self.desktop.env)
-        if wait:
-            self.wait_shown()
-        return self
 
     def find_window(self, timeout=30):
         def found():

@@ -133,6 +133,7 @@ class FrameRecorder:
         """frame: the frame of a window that is already shown, to follow it too."""
         self.desktop, self.name, self.frame = desktop, name, frame
         self.events = []
+        self.proc = None
 
     def __enter__(self):
         argv = [sys.executable, os.path.abspath(__file__), self.name] + ([str(self.frame)] if self.frame else [])
@@ -146,11 +147,14 @@ class FrameRecorder:
         self.stop()
 
     def stop(self):
+        if self.proc is None:
+            return
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGTERM)
         out = self.proc.stdout.read()
         self.desktop.stop_process(self.proc)
         self.events = [tuple(json.loads(line)) for line in out.decode().splitlines() if line.startswith("[")]
+        self.proc = None
 
     def geometries(self):
         return [tuple(e[2:]) for e in self.events if e[1] == "configure"]
