@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -178,6 +179,15 @@ public:
         // Not framed yet: before the window exists, move() places the frame; the frame itself is
         // a guess, corrected once the window manager has framed the window.
         m_guessedFrame = true;
+        if (isLive()) {
+            // Where Qt puts the client of a frame placed by move().
+            const QPoint frameOffset = m_window->geometry().topLeft() - m_window->pos();
+            placeLive(QRect(outer.topLeft() + frameOffset, clientSize(outer, s_lastFrameMargins)));
+            // Framed meanwhile: the real frame replaces the guess.
+            if (m_framed)
+                applyFramed();
+            return;
+        }
         m_window->move(outer.topLeft());
         m_window->resize(clientSize(outer, s_lastFrameMargins));
     }
@@ -264,7 +274,7 @@ private:
         if (m_hiddenFromTaskList)
             setSkipTaskbar(m_window, true, true);
 #endif
-        if (m_guessedFrame) {
+        if (m_guessedFrame && !m_placing) {
             m_sinceRequest.start();
             applyFramed();
         }
@@ -282,8 +292,33 @@ private:
         // What the window can be is what is read back: a strip lower than the frame reads as
         // the frame.
         m_requestedOuter.setSize(client.grownBy(margins));
-        m_window->setGeometry(
-            QRect(m_requestedOuter.topLeft() + QPoint(margins.left(), margins.top()), client));
+        placeLive(QRect(m_requestedOuter.topLeft() + QPoint(margins.left(), margins.top()), client));
+    }
+
+    bool isLive() const
+    {
+        return m_handle && m_window->testAttribute(Qt::WA_WState_Created) && m_window->isVisible();
+    }
+
+    // Qt takes the window manager's late answers to earlier steps for the window's geometry. When
+    // the widget's size is already the one asked, QWidget only moves the window, and QWindow
+    // sends its own stale size along: a strip between two growing steps, or as the last step.
+    // Agreeing with QWindow first asks nothing, and then the whole rectangle is sent.
+    void placeLive(const QRect &client)
+    {
+        const QScopedValueRollback placing(m_placing, true);
+        const QRect known = m_handle->geometry();
+        const QSize knownBounded
+            = known.size().expandedTo(m_window->minimumSize()).boundedTo(m_window->maximumSize());
+        if (!known.isEmpty() && knownBounded == known.size())
+            m_window->setGeometry(known);
+        const QRect from = m_window->geometry();
+        m_window->setGeometry(client);
+        const QRect placed = m_window->geometry();
+        // QWindow holds a size the widget cannot take: the move went with it, send the whole.
+        if (placed.size() == from.size() && placed.topLeft() != from.topLeft()
+            && known.size() != placed.size())
+            m_handle->setGeometry(placed);
     }
 
     QWidget *m_window;
@@ -293,6 +328,7 @@ private:
     bool m_hasRequest = false;
     bool m_guessedFrame = false;
     bool m_framed = false;
+    bool m_placing = false;
     bool m_hiddenFromTaskList = false;
 };
 

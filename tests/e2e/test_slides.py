@@ -2,7 +2,6 @@
 
 import os
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -62,7 +61,6 @@ class SlideTest(E2ETestCase):
         # Until the window manager has framed the window, its frame is a guess of a few pixels.
         self.assertTrue(all(abs(g[2] - WIDTH) <= 2 for g in steps), "the width never changes")
 
-    @unittest.expectedFailure  # reported: the unroll falls back to the strip height every few steps
     def test_slideIn_unrollsWithoutFallingBack(self):
         steps, _ = self.run_panel()
         _, _, unroll = phases(framed(steps))
