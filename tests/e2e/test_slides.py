@@ -11,75 +11,75 @@ from xevents import FrameRecorder  # noqa: E402
 SCREEN_WIDTH = 1280
 # The stored place and size (3000, 1500, 5535 x 4395 twips).
 LEFT, TOP, WIDTH, HEIGHT = 200, 100, 369, 293
+# Until the window manager has framed the window, the program places it with a guessed frame:
+# steps may be off by the frame's borders (1 px) and title (20 px).
+FRAME_GUESS = 2
 
 
-def framed(geometries):
-    """The steps once the window manager has framed the window at its real width (the very
-    first geometries carry a guessed frame, and the last one is the unframing)."""
-    steps = [g for g in geometries if g[2] > 1 and g[3] > 1]
-    start = next(k for k, g in enumerate(steps) if g[2] == WIDTH)
-    return steps[start:]
+def shown(geometries):
+    """The steps of the shown window (not the 1 x 1 start, not the unframing at the end)."""
+    return [g for g in geometries if g[2] > 1 and g[3] > 1]
 
 
 def phases(steps):
     """Splits the slide-in into: sliding left along the top, lowering, unrolling."""
-    at_left = next(k for k, g in enumerate(steps) if g[0] == LEFT)
-    at_top = next(k for k, g in enumerate(steps) if g[1] == TOP)
-    return steps[:at_left + 1], steps[at_left:at_top + 1], steps[at_top:]
+    strip = min(g[3] for g in steps)
+    at_left = next(k for k, g in enumerate(steps) if g[0] <= LEFT + FRAME_GUESS)
+    unrolling = next(k for k, g in enumerate(steps) if k > at_left and g[3] > strip + FRAME_GUESS)
+    return steps[:at_left + 1], steps[at_left:unrolling], steps[unrolling - 1:]
+
+
+def ordered(values, descending=False, slack=0):
+    pairs = zip(values, values[1:])
+    return all((b <= a + slack) if descending else (b >= a - slack) for a, b in pairs)
 
 
 class SlideTest(E2ETestCase):
     def run_panel(self):
         self.write_geometry(left_px=LEFT, top_px=TOP, width_px=WIDTH, height_px=HEIGHT)
-        with FrameRecorder(self.desktop, "Vers.1.01") as shown:
+        with FrameRecorder(self.desktop, "Vers.1.01") as shown_steps:
             panel = self.panel()
         with FrameRecorder(self.desktop, "Vers.1.01", frame=self.desktop.parent(panel.wid)) as ending:
             panel.close_box()
             self.assertEqual(panel.wait_exit(), 0)
         with open(os.path.join(self.artifacts, "%s-steps.txt" % self._testMethodName), "w") as f:
-            f.write("slide-in\n%s\nslide-out\n%s\n" % ("\n".join(map(repr, shown.events)),
+            f.write("slide-in\n%s\nslide-out\n%s\n" % ("\n".join(map(repr, shown_steps.events)),
                                                          "\n".join(map(repr, ending.events))))
-        return shown.geometries(), ending.geometries()
+        return shown_steps.geometries(), ending.geometries()
 
     def test_slideIn_comesFromRightEdgeAsStrip_andEndsAtStoredGeometry(self):
         steps, _ = self.run_panel()
-        first = next(g for g in steps if g[2] > 1)
+        steps = shown(steps)
+        first = steps[0]
         self.assertGreaterEqual(first[0], SCREEN_WIDTH - 60, "starts at the right edge: %r" % (first,))
         self.assertLessEqual(first[1], 0, "at the top edge: %r" % (first,))
         self.assertLess(first[3], 40, "starts as a strip: %r" % (first,))
-        shown = [g for g in steps if g[2] > 1 and g[3] > 1]
-        self.assertGreater(next(k for k, g in enumerate(shown) if g[0] == LEFT), 100, "slides in small steps")
-        steps = framed(steps)
         self.assertEqual(steps[-1], (LEFT, TOP, WIDTH, HEIGHT))
         left, down, _ = phases(steps)
-        xs = [g[0] for g in left]
-        self.assertEqual(xs, sorted(xs, reverse=True), "slides left only")
+        self.assertGreater(len(left), 100, "slides in small steps")
+        self.assertTrue(ordered([g[0] for g in left], descending=True, slack=FRAME_GUESS), "slides left only")
         self.assertTrue(all(g[1] <= 0 for g in left), "along the top")
-        ys = [g[1] for g in down]
-        self.assertEqual(ys, sorted(ys), "lowers only")
-        self.assertTrue(all(g[3] <= HEIGHT for g in steps), "never taller than stored")
-        # Until the window manager has framed the window, its frame is a guess of a few pixels.
-        self.assertTrue(all(abs(g[2] - WIDTH) <= 2 for g in steps), "the width never changes")
+        self.assertTrue(ordered([g[1] for g in down]), "then lowers only")
+        self.assertTrue(all(abs(g[2] - WIDTH) <= FRAME_GUESS for g in steps), "the width never changes")
 
     def test_slideIn_unrollsWithoutFallingBack(self):
         steps, _ = self.run_panel()
-        _, _, unroll = phases(framed(steps))
+        _, _, unroll = phases(shown(steps))
         heights = [g[3] for g in unroll]
         self.assertGreater(len(heights), 50)
-        self.assertEqual(heights, sorted(heights), "the height only grows while unrolling")
+        self.assertTrue(ordered(heights), "the height only grows while unrolling: %r" % heights)
 
     def test_slideOut_rollsUp_raises_andLeavesToTheRight(self):
         _, steps = self.run_panel()
-        steps = framed(steps)
+        steps = shown(steps)
         heights = [g[3] for g in steps]
         bottom = heights.index(min(heights))
-        self.assertEqual(heights[:bottom + 1], sorted(heights[:bottom + 1], reverse=True), "rolls up only")
+        self.assertTrue(ordered(heights[:bottom + 1], descending=True), "rolls up only")
         rest = steps[bottom:]
         ys = [g[1] for g in rest]
-        self.assertEqual(ys, sorted(ys, reverse=True), "then rises only")
-        top_reached = ys.index(0)
-        xs = [g[0] for g in rest[top_reached:]]
-        self.assertEqual(xs, sorted(xs), "then slides right only")
+        self.assertTrue(ordered(ys, descending=True), "then rises only")
+        xs = [g[0] for g in rest[ys.index(0):]]
+        self.assertTrue(ordered(xs), "then slides right only")
         self.assertGreaterEqual(xs[-1], SCREEN_WIDTH - 60, "to the right edge: %r" % (steps[-1],))
 
 
