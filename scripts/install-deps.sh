@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build clang-format
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
     libbenchmark-dev
-    xvfb openbox trayer xdotool xclip xsel x11-utils imagemagick python3
+    xvfb openbox trayer xdotool xclip xsel x11-utils imagemagick python3 e2fsprogs libxdamage1
 )
 
 missing=()
