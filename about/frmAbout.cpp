@@ -98,13 +98,16 @@ QLabel *addPicture(QWidget *parent, const char *name)
     return picture;
 }
 
-// An address longer than its label is shown smaller rather than cut off.
+// An address longer than its label is shown smaller rather than cut off, with room for the
+// focus mark around it.
 void fitAddress(QLabel *label)
 {
     constexpr double kSmallest = 6.0;
+    constexpr int kFocusMark = 2;
     QFont font = label->font();
     while (font.pointSizeF() > kSmallest
-           && QFontMetrics(font).horizontalAdvance(label->text()) > label->width()) {
+           && (QFontMetrics(font).horizontalAdvance(label->text()) > label->width() - kFocusMark
+               || QFontMetrics(font).height() > label->height() - kFocusMark)) {
         font.setPointSizeF(font.pointSizeF() - 0.25);
     }
     label->setFont(font);
@@ -171,7 +174,7 @@ frmAbout::frmAbout(QWidget *parent)
     m_frmURL->setMouseTracking(true);
     m_frmURL->installEventFilter(this);
     for (QLabel *address : { m_lblURL, m_lblMail }) {
-        address->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        address->setAlignment(Qt::AlignCenter);
         address->setWordWrap(false);
         setTextColour(address, kAddressBlue);
         fitAddress(address);
