@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 Q_DECLARE_METATYPE(platform::TwipsRect)
 
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void outerGeometry_beforeShow_readsWhatWasWritten();
     void outerGeometry_survivesShowAndRoundTrips();
     void outerGeometry_zeroHeight_isAccepted();
+    void outerGeometry_stepsBeforeTheWindowSystemAnswers_endAtLastStep_data();
+    void outerGeometry_stepsBeforeTheWindowSystemAnswers_endAtLastStep();
     void topmost_switchesLiveWindowWithoutHiding();
     void topmost_beforeShow_appliesAtShow();
     void taskList_hiddenAndShownAgain_keepsWindowType();
@@ -165,6 +168,46 @@ void tst_platformWindow::outerGeometry_zeroHeight_isAccepted()
     QVERIFY(window.height() <= 1);
     platform::setOuterGeometry(&window, { 0, 0, 5535, 45 });
     QCOMPARE(window.height(), 3);
+}
+
+void tst_platformWindow::outerGeometry_stepsBeforeTheWindowSystemAnswers_endAtLastStep_data()
+{
+    QTest::addColumn<QList<platform::TwipsRect>>("steps");
+    QTest::addColumn<QRect>("outer");
+
+    // Several steps before the event loop runs: the widget hears of each step only later.
+    QTest::newRow("resize, then move")
+        << QList<platform::TwipsRect> { { 1500, 1500, 5535, 3000 }, { 3000, 1500, 5535, 3000 } }
+        << QRect(200, 100, 369, 200);
+    QTest::newRow("move, then resize")
+        << QList<platform::TwipsRect> { { 3000, 1500, 5535, 1500 }, { 3000, 1500, 5535, 3000 } }
+        << QRect(200, 100, 369, 200);
+    // Twips steps that round to the same pixel height.
+    QTest::newRow("unroll by a third of a pixel") << QList<platform::TwipsRect> { { 1500, 1500, 5535, 1510 },
+                                                                                  { 1500, 1500, 5535, 1520 },
+                                                                                  { 1500, 3000, 5535, 1520 },
+                                                                                  { 1500, 3000, 5535, 1530 } }
+                                                  << QRect(100, 200, 369, 102);
+}
+
+void tst_platformWindow::outerGeometry_stepsBeforeTheWindowSystemAnswers_endAtLastStep()
+{
+    QFETCH(QList<platform::TwipsRect>, steps);
+    QFETCH(QRect, outer);
+
+    QWidget window;
+    platform::setOuterGeometry(&window, { 1500, 1500, 5535, 1500 });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.windowHandle()->frameGeometry(), QRect(100, 100, 369, 100));
+
+    for (const platform::TwipsRect &step : steps)
+        platform::setOuterGeometry(&window, step);
+    QTRY_COMPARE(window.windowHandle()->frameGeometry(), outer);
+    // No late request follows.
+    QTest::qWait(50);
+    QCOMPARE(window.windowHandle()->frameGeometry(), outer);
+    QCOMPARE(window.frameGeometry(), outer);
 }
 
 void tst_platformWindow::topmost_switchesLiveWindowWithoutHiding()
