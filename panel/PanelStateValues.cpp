@@ -17,12 +17,12 @@ std::optional<double> number(const QString &text)
     return value;
 }
 
+} // namespace
+
 QString wholeTwips(double twips)
 {
     return QString::number(static_cast<qint64>(std::nearbyint(twips)));
 }
-
-} // namespace
 
 std::optional<double> edgeValue(const QString &text)
 {

@@ -18,6 +18,9 @@ std::optional<double> sizeValue(const QString &text);
 // empty for anything else.
 std::optional<bool> onFrontValue(const QString &text);
 
+// Whole twips as a plain integer, halves to even.
+QString wholeTwips(double twips);
+
 // A top or left to store: the whole twips, "0" when the value is 0 or less.
 QString edgeText(double twips);
 
