@@ -25,7 +25,14 @@ public:
 
     // The panel text with CR LF line breaks, whatever the text box holds inside.
     QString panelText() const;
+    // Sets the text with no undo history, as at start-up.
     void setPanelText(const QString &text);
+    // Replaces the whole text as one step that Ctrl+Z takes back.
+    void replacePanelText(const QString &text);
+    // Replaces the text, undoably, by the contents of the file at `path`. False, with the panel
+    // unchanged, when `path` is empty or names no existing file. Throws Failure when the file
+    // cannot be read in full; the panel is then unchanged too.
+    bool replacePanelTextFromFile(const QString &path);
 
     // The status bar's one text.
     QString statusText() const;

@@ -1,3 +1,4 @@
+#include "PanelTestSupport.h"
 #include "about/frmAbout.h"
 #include "errors/FailureReporting.h"
 #include "errors/form_exception.h"
@@ -47,32 +48,12 @@ QList<form_exception *> errorDialogs()
     return dialogs;
 }
 
-// The program's command line as QCoreApplication reports it. QApplication keeps a reference
-// to the count, so a test can name a file "on the command line" after the start.
-int g_argc = 1;
-char *g_argv[3] = { nullptr, nullptr, nullptr };
-QByteArray g_commandLineFile;
-
-void setCommandLine(const QString &text)
-{
-    g_commandLineFile = text.toLocal8Bit();
-    g_argv[1] = g_commandLineFile.data();
-    g_argc = text.isEmpty() ? 1 : 2;
-}
-
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray("<unreadable>");
     return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // The key=value lines of the settings file, in file order.
