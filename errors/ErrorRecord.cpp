@@ -1,11 +1,13 @@
 #include "errors/ErrorRecord.h"
 
+#include "storage/ProfileIni.h"
 #include "storage/datei.h"
 #include "storage/read_write_INI.h"
 #include "storage/string_work.h"
 
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -14,6 +16,9 @@
 namespace {
 
 constexpr int kSlots = 11;
+
+// What a "|" typed into an extra text is stored as: it looks the same and cannot split the record.
+constexpr QChar kSeparatorStandIn(0x00A6);
 
 bool isBlank(QChar c)
 {
@@ -128,7 +133,6 @@ ErrorRecord ErrorRecord::fromValue(const QString &value)
     ErrorRecord record;
     if (value.isEmpty())
         return record;
-    record.m_hasRecord = true;
 
     QStringList fields(kSlots);
     string_work::SplitString(value, QStringLiteral("|"), fields);
@@ -138,16 +142,15 @@ ErrorRecord ErrorRecord::fromValue(const QString &value)
         record.m_outcome = Outcome::Unusable;
         return record;
     }
-    if (*strictType == kNoErrorType) {
-        record.m_outcome = Outcome::Suppressed;
-        return record;
-    }
+    const bool silenced = *strictType == kNoErrorType;
     const std::optional<quint8> iconType = roundedByte(leadingNumber(fields.at(0)));
     const std::optional<quint8> level = roundedByte(leadingNumber(fields.at(2)));
     if (!iconType || !level) {
-        record.m_outcome = Outcome::Unusable;
+        record.m_outcome = silenced ? Outcome::Suppressed : Outcome::Unusable;
         return record;
     }
+    record.m_outcome = silenced ? Outcome::Suppressed : Outcome::Show;
+    record.m_hasRecord = true;
     record.m_iconType = *iconType;
     record.m_extraText = fields.at(1);
     record.m_level = *level;
@@ -164,13 +167,39 @@ ErrorRecord ErrorRecord::load(const QString &settingsFile, qint32 errorNumber)
         settingsFile, QStringLiteral("ERRORS"), QString::number(errorNumber), QString()));
 }
 
+QString ErrorRecord::storableText(const QString &text, qsizetype room)
+{
+    QString stored;
+    stored.reserve(std::min(text.size(), room));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QChar::Null)
+            continue;
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            continue; // CR LF is one line break, one blank
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            stored.append(QLatin1Char(' '));
+        else if (c == QLatin1Char('|'))
+            stored.append(kSeparatorStandIn);
+        else
+            stored.append(c);
+    }
+    if (stored.size() > room) {
+        qsizetype length = std::max<qsizetype>(room, 0);
+        if (length > 0 && stored[length - 1].isHighSurrogate())
+            --length;
+        stored.truncate(length);
+    }
+    return stored;
+}
+
 QString ErrorRecord::toValue(int iconType, const QString &text, int level)
 {
-    QString flat = text;
-    flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    flat.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return QString::number(iconType) + QLatin1Char('|') + flat + QLatin1Char('|') + QString::number(level);
+    const QString type = QString::number(iconType) + QLatin1Char('|');
+    const QString levelField = QLatin1Char('|') + QString::number(level);
+    const qsizetype room = ProfileIni::kMaxValueLength - type.size() - levelField.size();
+    return type + storableText(text, room) + levelField;
 }
 
 QString ErrorRecord::textToShow(const QString &description) const

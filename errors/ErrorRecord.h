@@ -13,7 +13,7 @@ public:
     enum class Outcome {
         Show, // show the error dialog
         Suppressed, // configured as "No Error": nothing at all happens
-        Unusable, // the record cannot be read: nothing happens either
+        Unusable, // the record cannot be read: shown as if there were no record
     };
 
     static constexpr quint8 kNoErrorType = 5;
@@ -23,18 +23,26 @@ public:
     // The settings of an error without a record: critical picture, level 5, no extra line.
     ErrorRecord() = default;
 
-    // Reads a stored value; "" means there is no record.
+    // Reads a stored value; "" means there is no record. A record that cannot be read carries the
+    // defaults of no record; a "No Error" record keeps its text and level where they can be read,
+    // for the failures that are shown all the same.
     static ErrorRecord fromValue(const QString &value);
 
     // Looks the error up in `settingsFile`. A missing file is created (empty) and the defaults
     // apply. Settings are read anew on every call.
     static ErrorRecord load(const QString &settingsFile, qint32 errorNumber);
 
-    // The value the configuration dialog stores. Line breaks in the text become blanks: an INI
-    // value ends at its line, and the level must stay behind the text.
+    // The value the configuration dialog stores. Whatever the text holds, the value reads back
+    // with the type and the level given: see storableText().
     static QString toValue(int iconType, const QString &text, int level);
 
+    // The extra text as toValue() stores it within `room` characters: line breaks become blanks
+    // (an INI value ends at its line), the separator "|" becomes a broken bar, NULs (which end an
+    // INI value) are dropped, and what does not fit the read buffer is cut off.
+    static QString storableText(const QString &text, qsizetype room);
+
     Outcome outcome() const { return m_outcome; }
+    // A record was stored and could be read.
     bool hasRecord() const { return m_hasRecord; }
     quint8 iconType() const { return m_iconType; }
     const QString &extraText() const { return m_extraText; }

@@ -2,7 +2,12 @@
 
 #include "errors/clsException.h"
 #include "platform/MessageBox.h"
+#include "storage/FailureStyles.h"
 #include "storage/read_write_INI.h"
+
+#include <QScopedValueRollback>
+
+#include <optional>
 
 namespace FailureReporting {
 namespace {
@@ -13,9 +18,14 @@ QString &installedSettingsFile()
     return file;
 }
 
-} // namespace
+// While a save runs, the INI writes' failures are held here instead of each opening a dialog.
+std::optional<Failure> *&heldFailure()
+{
+    static std::optional<Failure> *held = nullptr;
+    return held;
+}
 
-void report(const Failure &failure)
+void show(const Failure &failure, bool evenWhenSilenced)
 {
     if (installedSettingsFile().isEmpty())
         return;
@@ -26,12 +36,44 @@ void report(const Failure &failure)
         platform::MessageBox::critical(nullptr, failure.message(), QStringLiteral("write_ini"));
         return;
     }
-    reporting = true;
-    struct Reset
+    const QScopedValueRollback guard(reporting, true);
+    clsException reporter(installedSettingsFile());
+    if (evenWhenSilenced)
+        reporter.alertAlways(failure.number(), failure.description());
+    else
+        reporter.alert(failure.number(), failure.description());
+}
+
+} // namespace
+
+void report(const Failure &failure)
+{
+    if (std::optional<Failure> *held = heldFailure()) {
+        if (!*held)
+            *held = failure;
+        return;
+    }
+    show(failure, false);
+}
+
+void reportSave(const std::function<void()> &save) noexcept
+{
+    std::optional<Failure> settingsFailure;
+    std::optional<Failure> savedFailure;
     {
-        ~Reset() { reporting = false; }
-    } reset;
-    clsException(installedSettingsFile()).alert(failure.number(), failure.description());
+        const QScopedValueRollback hold(heldFailure(), &settingsFailure);
+        try {
+            save();
+        } catch (...) {
+            savedFailure = asFailure(std::current_exception());
+        }
+    }
+    skipOnFailure([&] {
+        if (savedFailure)
+            show(*savedFailure, true);
+        else if (settingsFailure)
+            show(*settingsFailure, false);
+    });
 }
 
 void installFailureReporters(const QString &settingsFile)

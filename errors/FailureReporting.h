@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace FailureReporting {
 
 // Routes the storage helpers' failures for the rest of the run: a failed INI read shows a
@@ -13,5 +15,10 @@ void installFailureReporters(const QString &settingsFile);
 
 // Hands a failure to the error reporter installed above; dropped before the installation.
 void report(const Failure &failure);
+
+// Runs one save and shows at most one error dialog for all that failed in it. A failure thrown
+// out of `save` (what the user collected could not be written) is shown whatever the error
+// settings say; otherwise the first failed INI write is shown as its settings ask.
+void reportSave(const std::function<void()> &save) noexcept;
 
 } // namespace FailureReporting

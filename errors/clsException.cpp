@@ -19,8 +19,18 @@ void clsException::showConfigScreen()
 
 void clsException::alert(qint32 ERRORNumber, const QString &ERRORDescr)
 {
+    show(ERRORNumber, ERRORDescr, false);
+}
+
+void clsException::alertAlways(qint32 ERRORNumber, const QString &ERRORDescr)
+{
+    show(ERRORNumber, ERRORDescr, true);
+}
+
+void clsException::show(qint32 ERRORNumber, const QString &ERRORDescr, bool evenWhenSilenced)
+{
     const ErrorRecord record = ErrorRecord::load(m_settingsFile, ERRORNumber);
-    if (record.outcome() != ErrorRecord::Outcome::Show)
+    if (record.outcome() == ErrorRecord::Outcome::Suppressed && !evenWhenSilenced)
         return;
     // The dialog deletes itself when the user closes it.
     auto *dialog = new form_exception(m_settingsFile);

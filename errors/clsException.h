@@ -15,8 +15,15 @@ public:
 
     // Shows the error as its settings ask, or nothing when it is configured as "No Error".
     // Returns as soon as the dialog is shown.
+    // A record that cannot be read counts as no record.
     void alert(qint32 ERRORNumber, const QString &ERRORDescr);
 
+    // Like alert(), but shown also when the error is configured as "No Error": for failures that
+    // lose what the user collected.
+    void alertAlways(qint32 ERRORNumber, const QString &ERRORDescr);
+
 private:
+    void show(qint32 ERRORNumber, const QString &ERRORDescr, bool evenWhenSilenced);
+
     QString m_settingsFile;
 };

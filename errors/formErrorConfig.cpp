@@ -7,6 +7,7 @@
 #include "errors/ErrorText.h"
 #include "errors/TwipsLayout.h"
 #include "platform/HandlerGuard.h"
+#include "platform/Window.h"
 #include "storage/read_write_INI.h"
 
 #include <QCoreApplication>
@@ -147,15 +148,16 @@ void formErrorConfig::setSettingsFile(const QString &settingsFile)
 void formErrorConfig::loadDesignedStateWhenClosed()
 {
     // Closing unloads the controls: a new opening starts from the design, while the error
-    // number and the selected type are kept.
+    // number is kept. The type saved is the one shown.
     if (isVisible())
         return;
     m_lblErrorNumber->setText(QStringLiteral("Fehler:"));
-    m_option1.first()->setChecked(true);
+    selectType(1);
     m_piError->setPixmap(ErrorPictures::picture(1));
     m_txtError->clear();
     m_sliderError->setValue(0);
     m_pbErrorLevel->setValue(0);
+    m_valueAtInit.reset();
     TwipsLayout::centreOnScreen(this);
 }
 
@@ -164,6 +166,9 @@ void formErrorConfig::init(qint32 ERRORNumber, const QString &ERRORdekr, qint16 
     loadDesignedStateWhenClosed();
     if (ErrorPictures::hasPicture(iconType))
         m_piError->setPixmap(ErrorPictures::picture(iconType));
+    else if (iconType == ErrorRecord::kNoErrorType)
+        m_piError->clear();
+    selectType(iconType);
     m_txtError->setPlainText(ErrorText::forEditor(ERRORdekr));
     m_lblErrorNumber->setText(QString::number(ERRORNumber));
     m_errorNumber = ERRORNumber;
@@ -171,21 +176,43 @@ void formErrorConfig::init(qint32 ERRORNumber, const QString &ERRORdekr, qint16 
         m_pbErrorLevel->setValue(ERRORLevel);
         m_sliderError->setValue(ERRORLevel);
     }
-    present();
+    m_valueAtInit = recordValue();
+    present(true);
 }
 
 void formErrorConfig::showModeless()
 {
     loadDesignedStateWhenClosed();
-    present();
+    present(false);
 }
 
-void formErrorConfig::present()
+void formErrorConfig::present(bool inFrontOfErrorDialogs)
 {
+    // The error dialogs stay above all other windows; opened from one of them, this dialog
+    // must come in front of it.
+    platform::setTopmost(this, inFrontOfErrorDialogs);
     if (isVisible())
         raise();
     show();
-    activateWindow();
+    platform::bringToForeground(this);
+}
+
+void formErrorConfig::selectType(quint8 iconType)
+{
+    m_selectedType = iconType;
+    const int index = iconType - 1;
+    for (int i = 0; i < m_option1.size(); ++i) {
+        QRadioButton *option = m_option1[i];
+        // An exclusive button cannot be unchecked alone: a type without a button shows none.
+        option->setAutoExclusive(false);
+        option->setChecked(i == index);
+        option->setAutoExclusive(true);
+    }
+}
+
+QString formErrorConfig::recordValue() const
+{
+    return ErrorRecord::toValue(m_selectedType, m_txtError->toPlainText(), m_sliderError->value());
 }
 
 void formErrorConfig::Option1_Click(int index)
@@ -206,11 +233,14 @@ void formErrorConfig::SliderError_Change()
 
 void formErrorConfig::cmdOK_Click()
 {
-    const QString value
-        = ErrorRecord::toValue(m_selectedType, m_txtError->toPlainText(), m_sliderError->value());
-    // The write reports its own failures; the dialog closes all the same.
-    read_write_INI::write_ini(
-        m_settingsFile, QStringLiteral("ERRORS"), QString::number(m_errorNumber), value);
+    const QString value = recordValue();
+    // Nothing changed: a record the dialog could not show exactly (one written by hand, or none
+    // at all) stays as it was.
+    if (value != m_valueAtInit) {
+        // The write reports its own failures; the dialog closes all the same.
+        read_write_INI::write_ini(
+            m_settingsFile, QStringLiteral("ERRORS"), QString::number(m_errorNumber), value);
+    }
     close();
 }
 

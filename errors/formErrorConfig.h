@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -27,14 +29,17 @@ public:
     // The error settings file that "&Speichern" writes to.
     void setSettingsFile(const QString &settingsFile);
 
-    // Fills the dialog with an error's values and shows it modeless. Neither the selected type nor
-    // the option buttons change.
+    // Fills the dialog with one error's record (its type, extra text and level) and shows it
+    // modeless, in front of the error dialogs, with the focus. The option button of the type is
+    // selected; a type without one leaves none selected and is saved as it is. Saved unchanged,
+    // the record stays as it was.
     void init(qint32 ERRORNumber, const QString &ERRORdekr, qint16 ERRORLevel, quint8 iconType);
 
     // Shows the dialog as it stands (in its designed state when it was closed), without an error.
     void showModeless();
 
-    // The two values that outlive closing: the key and the type "&Speichern" writes.
+    // The two values that outlive closing: the key and the type "&Speichern" writes, which is
+    // always the type the dialog shows.
     qint32 errorNumber() const { return m_errorNumber; }
     quint8 selectedType() const { return m_selectedType; }
 
@@ -42,7 +47,9 @@ private:
     formErrorConfig();
 
     void loadDesignedStateWhenClosed();
-    void present();
+    void present(bool inFrontOfErrorDialogs);
+    void selectType(quint8 iconType);
+    QString recordValue() const;
     void Option1_Click(int index);
     void SliderError_Change();
     void cmdOK_Click();
@@ -51,6 +58,8 @@ private:
     QString m_settingsFile;
     qint32 m_errorNumber = 0;
     quint8 m_selectedType = 0;
+    // The record as init() showed it; "&Speichern" with nothing changed writes nothing.
+    std::optional<QString> m_valueAtInit;
 
     QLabel *m_lblErrorNumber = nullptr;
     QList<QRadioButton *> m_option1;

@@ -3,6 +3,7 @@
 #include "errors/DialogFonts.h"
 #include "errors/DialogParts.h"
 #include "errors/ErrorPictures.h"
+#include "errors/ErrorRecord.h"
 #include "errors/ErrorText.h"
 #include "errors/TwipsLayout.h"
 #include "errors/formErrorConfig.h"
@@ -89,9 +90,6 @@ form_exception::form_exception(QString settingsFile, QWidget *parent)
 void form_exception::init(qint32 ERRORNumber, const QString &ERRORdekr, qint16 ERRORLevel, quint8 iconType)
 {
     m_errorNumber = ERRORNumber;
-    m_text = ERRORdekr;
-    m_level = ERRORLevel;
-    m_iconType = iconType;
 
     if (ErrorPictures::hasPicture(iconType))
         m_errorImage->setPixmap(ErrorPictures::picture(iconType));
@@ -119,9 +117,12 @@ void form_exception::mousePressEvent(QMouseEvent *event)
 
 void form_exception::popConfigError_Click()
 {
+    // The record as it is stored now, not the text this dialog composed from it: saved
+    // unchanged, it must stay what it is, also when it changed since this dialog opened.
+    const ErrorRecord record = ErrorRecord::load(m_settingsFile, m_errorNumber);
     formErrorConfig *config = formErrorConfig::shared();
     config->setSettingsFile(m_settingsFile);
-    config->init(m_errorNumber, m_text, m_level, m_iconType);
+    config->init(m_errorNumber, record.extraText(), record.level(), record.iconType());
 }
 
 void form_exception::cmdOK_Click()

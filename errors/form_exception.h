@@ -34,9 +34,6 @@ private:
 
     QString m_settingsFile;
     qint32 m_errorNumber = 0;
-    QString m_text;
-    qint16 m_level = 0;
-    quint8 m_iconType = 0;
 
     QGroupBox *m_frame1 = nullptr;
     QLabel *m_errorImage = nullptr;

@@ -75,6 +75,30 @@ private slots:
         QCOMPARE(label(about, u"Label3"_s)->text(), u"Mail:"_s);
     }
 
+    void versionCaption_shape_data()
+    {
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<int>("revision");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("1.0.1") << 1 << 0 << 1 << u"Vers.1.01"_s;
+        QTest::newRow("1.0.2") << 1 << 0 << 2 << u"Vers.1.02"_s;
+        QTest::newRow("12.3.9") << 12 << 3 << 9 << u"Vers.12.39"_s;
+    }
+
+    void versionCaption_shape()
+    {
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(int, revision);
+        QFETCH(QString, caption);
+        platform::VersionInfo version;
+        version.major = major;
+        version.minor = minor;
+        version.revision = revision;
+        QCOMPARE(platform::versionCaption(version), caption);
+    }
+
     void window_isWhiteSizableWithoutMinMax()
     {
         frmAbout about;

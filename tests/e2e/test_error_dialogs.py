@@ -1,6 +1,8 @@
-"""A Norvik.ini that cannot be written: the panel's end shows the error dialogs and loses nothing."""
+"""Failed saves at the panel's end: one error dialog tells the user, the program lives until its
+"OK", and its "&Config Error" opens the configuration dialog in front of it."""
 
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -11,50 +13,120 @@ from panel import TWIPS_PER_PIXEL  # noqa: E402
 
 # The dialog's "OK" button: 4320,2520 twips inside a frame at 0,-40, 855 x 375 twips.
 OK_CENTRE = ((4320 + 855 // 2) // TWIPS_PER_PIXEL, (2520 - 40 + 375 // 2) // TWIPS_PER_PIXEL)
+# The bare strip of the dialog's own surface below its frame (5310 x 3045 twips, frame 3015 high
+# at -40): a right press there opens "&Config Error".
+BARE_STRIP = (5310 // 2 // TWIPS_PER_PIXEL, 3045 // TWIPS_PER_PIXEL - 1)
 
 
 class ErrorDialogTest(E2ETestCase):
     def dialogs(self):
         return self.desktop.windows_by_name("^Fehler$")
 
-    def test_readOnlyIni_showsErrorDialogs_programLivesUntilLastOk(self):
-        # Only the place is stored: size and pin state must be written at the end (three writes).
-        self.write_geometry(left_px=300, top_px=90)
-        ini_before = self.read_bytes("Norvik.ini")
-        self.make_unwritable(self.path("Norvik.ini"))
-        panel = self.panel()
-        panel.type_text("text that must not be lost")
-        panel.close_box()
+    def config_dialogs(self):
+        return self.desktop.windows_by_name("^Error Configuration$")
 
+    def end_with_unwritable(self, name, text):
+        """Makes the file name unwritable, starts a panel, types text and ends the panel; returns
+        the panel once its window has gone and an error dialog is shown."""
+        self.make_unwritable(self.path(name))
+        panel = self.panel()
+        panel.type_text(text)
+        panel.close_box()
         wait_until("an error dialog", self.dialogs, 60)
-        # The panel's end goes on to the end of its slide-out while the dialogs stay.
+        # The panel's end goes on to the end of its slide-out while the dialog stays.
         wait_until("the panel window to close",
                    lambda: (self.desktop.window_info(panel.wid) or {}).get("map_state") != "IsViewable", 60)
-        self.shot("error-dialogs")
-        dialogs = self.dialogs()
-        self.assertTrue(panel.alive(), "the program ended with error dialogs open")
-        self.assertIn("_NET_WM_STATE_ABOVE", self.desktop.net_wm_state(dialogs[0]))
+        return panel
 
+    def close_dialogs(self, panel):
+        """Presses "OK" on every error dialog, as a user does; returns how many there were."""
         closed = 0
         while True:
             dialogs = self.dialogs()
             if not dialogs:
-                break
+                return closed
             self.assertTrue(panel.alive(), "the program ended with %d error dialog(s) open" % len(dialogs))
-            # The dialogs open on top of each other; the click closes whichever is on top.
             wid = dialogs[-1]
             c = self.desktop.client_geometry(wid)
-            self.desktop.activate(wid)
             self.desktop.click(c.x + OK_CENTRE[0], c.y + OK_CENTRE[1])
             wait_until('"OK" to close a dialog', lambda: len(self.dialogs()) < len(dialogs), 10)
             closed += 1
             self.assertLess(closed, 50)
+
+    def active_window(self):
+        out = self.desktop.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"], check=False)
+        m = re.search(r"window id # (0x[0-9a-f]+)", out)
+        return int(m.group(1), 16) if m else 0
+
+    def stacking(self):
+        out = self.desktop.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+
+    def test_readOnlyIni_oneSaveShowsOneDialog_programLivesUntilOk(self):
+        # Only the place is stored: size and pin state must be written at the end (three keys).
+        self.write_geometry(left_px=300, top_px=90)
+        ini_before = self.read_bytes("Norvik.ini")
+        panel = self.end_with_unwritable("Norvik.ini", "text that must not be lost")
+        self.shot("error-dialog")
+        dialogs = self.dialogs()
+        self.assertEqual(len(dialogs), 1, "one save that fails shows one dialog")
+        self.assertTrue(panel.alive(), "the program ended with an error dialog open")
+        self.assertIn("_NET_WM_STATE_ABOVE", self.desktop.net_wm_state(dialogs[0]))
+
+        self.assertEqual(self.close_dialogs(panel), 1)
         self.assertEqual(panel.wait_exit(30), 0)
-        # One dialog per setting that could not be written (an unchanged value needs no write).
-        self.assertGreaterEqual(closed, 2)
-        sys.stderr.write("closed %d error dialog(s)\n" % closed)
         self.assertEqual(panel.dat(), b"text that must not be lost\r\n")
         self.assertEqual(self.read_bytes("Norvik.ini"), ini_before)
+
+    def test_unwritableDat_isShownEvenWhenConfiguredAsNoError(self):
+        # Whatever the user set for the number of the failure, or a record that cannot be read,
+        # the text that could not be saved is not lost without a word.
+        self.write("test.ini", "[ERRORS]\r\n75=5|x|3\r\n70=abc\r\n61=2|x|300\r\n57=-1|x|-1\r\n53=%s\r\n"
+                   % ("|" * 40))
+        self.write("Norvik.dat", "earlier\r\n")
+        self.write_geometry(left_px=300, top_px=90)
+        panel = self.end_with_unwritable("Norvik.dat", "typed")
+        self.shot("no-error-record")
+        self.assertEqual(len(self.dialogs()), 1)
+        self.assertEqual(self.close_dialogs(panel), 1)
+        self.assertEqual(panel.wait_exit(30), 0)
+        self.assertEqual(self.read_bytes("Norvik.dat"), b"earlier\r\n")
+
+    def test_configError_opensInFrontOfTheErrorDialogWithTheFocus(self):
+        self.write_geometry(left_px=300, top_px=90)
+        panel = self.end_with_unwritable("Norvik.ini", "x")
+        dialog = self.dialogs()[0]
+        c = self.desktop.client_geometry(dialog)
+        self.desktop.click(c.x + BARE_STRIP[0], c.y + BARE_STRIP[1], 3)
+        wait_until("the pop-up menu", lambda: len(panel.popups()) > 1, 10)
+        self.desktop.key("c")
+        config = wait_until("the configuration dialog", self.config_dialogs, 10)[0]
+        wait_until("the configuration dialog to have the focus", lambda: self.active_window() == config, 10)
+        stacking = self.stacking()
+        self.assertGreater(stacking.index(config), stacking.index(dialog), "config dialog below the error dialog")
+        self.assertIn("_NET_WM_STATE_ABOVE", self.desktop.net_wm_state(config))
+        shot = self.shot("config-in-front")
+
+        # What the screen shows where both overlap is the configuration dialog: its "&Speichern"
+        # button (4320,3600 twips, 1215 x 375) is drawn, not the error dialog below it.
+        g = self.desktop.client_geometry(config)
+        sx = g.x + (4320 + 1215 // 2) // TWIPS_PER_PIXEL
+        sy = g.y + (3600 + 375 // 2) // TWIPS_PER_PIXEL
+        self.assertIn(self.window_at(sx, sy), (config, self.desktop.parent(config)))
+        self.assertTrue(os.path.exists(shot))
+
+        # The keyboard reaches it: Alt+A is "&Abbrechen".
+        self.desktop.key("alt+a")
+        wait_until("the configuration dialog to close", lambda: not self.config_dialogs(), 10)
+        self.close_dialogs(panel)
+        self.assertEqual(panel.wait_exit(30), 0)
+
+    def window_at(self, x, y):
+        """The top-level client window under the point, as the X server stacks them."""
+        self.desktop.xdotool("mousemove", x, y)
+        out = self.desktop.run(["xdotool", "getmouselocation", "--shell"])
+        m = re.search(r"WINDOW=(\d+)", out)
+        return int(m.group(1)) if m else 0
 
 
 if __name__ == "__main__":

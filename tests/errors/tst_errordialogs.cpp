@@ -56,6 +56,13 @@ QImage pictureOf(QWidget *dialog, const QString &name)
     return child<QLabel>(dialog, name)->pixmap().toImage();
 }
 
+// "&Config Error" of an error dialog.
+formErrorConfig *openConfig(form_exception *dialog)
+{
+    dialog->findChild<QAction *>(u"popConfigError"_s)->trigger();
+    return formErrorConfig::shared();
+}
+
 QRadioButton *option(QWidget *dialog, int index)
 {
     for (QRadioButton *button : dialog->findChildren<QRadioButton *>(u"Option1"_s)) {
@@ -87,6 +94,19 @@ private:
     {
         QFile file(m_settings);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // An empty INI file that the storage helpers refuse to write (they honour the permission
+    // bits also for root).
+    QString readOnlyIni()
+    {
+        const QString ini = m_dir.filePath(u"Norvik.ini"_s);
+        QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile file(ini);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {};
+        file.close();
+        return QFile::setPermissions(ini, QFileDevice::ReadOwner) ? ini : QString();
     }
 
     form_exception *alertOne(qint32 number, const QString &description)
@@ -164,8 +184,7 @@ private slots:
         QTest::addColumn<QByteArray>("record");
         QTest::newRow("No Error") << QByteArray("5|x|3");
         QTest::newRow("No Error with leading zero") << QByteArray("05");
-        QTest::newRow("empty type field") << QByteArray("|text|3");
-        QTest::newRow("level out of range") << QByteArray("1|see page|300|5");
+        QTest::newRow("No Error with an unreadable level") << QByteArray("5|x|300");
     }
 
     void alert_silentRecords_openNothing()
@@ -174,6 +193,40 @@ private slots:
         writeSettings("[ERRORS]\r\n53=" + record + "\r\n");
         clsException(m_settings).alert(53, u"File not found"_s);
         QVERIFY(openErrorDialogs().isEmpty());
+    }
+
+    void alert_unreadableRecord_showsLikeNoRecord_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::newRow("empty type field") << QByteArray("|text|3");
+        QTest::newRow("type not a number") << QByteArray("abc");
+        QTest::newRow("level out of range") << QByteArray("2|x|300");
+        QTest::newRow("level behind a separator in the text") << QByteArray("1|see page|300|5");
+        QTest::newRow("negative type and level") << QByteArray("-1|x|-1");
+        QTest::newRow("40 bars") << QByteArray(40, '|');
+        QTest::newRow("type 256") << QByteArray("256|x|3");
+    }
+
+    void alert_unreadableRecord_showsLikeNoRecord()
+    {
+        QFETCH(QByteArray, record);
+        writeSettings("[ERRORS]\r\n75=" + record + "\r\n");
+        form_exception *dialog = alertOne(75, u"Path/File access error"_s);
+        QVERIFY(dialog);
+        QCOMPARE(child<QPlainTextEdit>(dialog, u"txtError"_s)->toPlainText(), u"Path/File access error"_s);
+        QCOMPARE(gauge(dialog), 5);
+        QCOMPARE(pictureOf(dialog, u"ErrorImage"_s), ErrorPictures::picture(1).toImage());
+    }
+
+    void alertAlways_noErrorRecord_showsTheErrorWithItsText()
+    {
+        writeSettings("[ERRORS]\r\n75=5|Check the folder|3\r\n");
+        clsException(m_settings).alertAlways(75, u"Path/File access error"_s);
+        const QList<form_exception *> dialogs = openErrorDialogs();
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(child<QPlainTextEdit>(dialogs.first(), u"txtError"_s)->toPlainText(),
+                 u"Path/File access error\nCheck the folder"_s);
+        QCOMPARE(gauge(dialogs.first()), 3);
     }
 
     void alert_missingSettingsFile_createsItAndShowsDefaults()
@@ -276,8 +329,7 @@ private slots:
         form_exception *second = alertOne(70, u"Permission denied"_s);
         QVERIFY(first && second);
 
-        child<QAction>(first, u"popConfigError"_s)->trigger();
-        formErrorConfig *config = formErrorConfig::shared();
+        formErrorConfig *config = openConfig(first);
         QVERIFY(config->isVisible());
         QCOMPARE(numberLabel(config), u"53"_s);
         QCOMPARE(gauge(config), 5);
@@ -287,12 +339,12 @@ private slots:
         QCOMPARE(formErrorConfig::shared(), config);
         QCOMPARE(numberLabel(config), u"70"_s);
         QCOMPARE(config->errorNumber(), 70);
-        QCOMPARE(child<QPlainTextEdit>(config, u"txtError"_s)->toPlainText(),
-                 u"Permission denied\nAsk the admin"_s);
+        // The record's own text, not the description the error dialog shows above it.
+        QCOMPARE(child<QPlainTextEdit>(config, u"txtError"_s)->toPlainText(), u"Ask the admin"_s);
         QCOMPARE(gauge(config), 8);
         QCOMPARE(pictureOf(config, u"piError"_s), ErrorPictures::picture(3).toImage());
-        QVERIFY(option(config, 0)->isChecked());
-        QCOMPARE(int(config->selectedType()), 0);
+        QVERIFY(option(config, 2)->isChecked());
+        QCOMPARE(int(config->selectedType()), 3);
         QVERIFY(first->isVisible() && second->isVisible());
     }
 
@@ -322,8 +374,7 @@ private slots:
     {
         form_exception *dialog = alertOne(53, u"File not found"_s);
         QVERIFY(dialog);
-        child<QAction>(dialog, u"popConfigError"_s)->trigger();
-        formErrorConfig *config = formErrorConfig::shared();
+        formErrorConfig *config = openConfig(dialog);
 
         QTest::mouseClick(option(config, 4), Qt::LeftButton);
         QVERIFY(child<QLabel>(config, u"piError"_s)->pixmap().isNull());
@@ -345,11 +396,10 @@ private slots:
     {
         form_exception *dialog = alertOne(61, u"Disk full"_s);
         QVERIFY(dialog);
-        child<QAction>(dialog, u"popConfigError"_s)->trigger();
-        formErrorConfig *config = formErrorConfig::shared();
+        formErrorConfig *config = openConfig(dialog);
         QTest::mouseClick(option(config, 4), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(config, u"cmdOK"_s), Qt::LeftButton);
-        QCOMPARE(settingsBytes(), QByteArray("[ERRORS]\r\n61=5|Disk full|5\r\n"));
+        QCOMPARE(settingsBytes(), QByteArray("[ERRORS]\r\n61=5||5\r\n"));
 
         dialog->close();
         QVERIFY(!alertOne(61, u"Disk full"_s));
@@ -372,11 +422,11 @@ private slots:
         QCOMPARE(pictureOf(config, u"piError"_s), ErrorPictures::picture(1).toImage());
         QVERIFY(child<QPlainTextEdit>(config, u"txtError"_s)->toPlainText().isEmpty());
         QCOMPARE(config->errorNumber(), 53);
-        QCOMPARE(int(config->selectedType()), 3);
+        QCOMPARE(int(config->selectedType()), 1);
 
-        // Saved without a new choice: the type clicked last and the level the slider holds.
+        // Saved without a new choice: the type and the level the dialog shows.
         QTest::mouseClick(child<QPushButton>(config, u"cmdOK"_s), Qt::LeftButton);
-        QCOMPARE(settingsBytes(), QByteArray("[ERRORS]\r\n53=3||0\r\n"));
+        QCOMPARE(settingsBytes(), QByteArray("[ERRORS]\r\n53=1||0\r\n"));
     }
 
     void configDialog_initOutsideLevelRange_keepsSliderAndGauge()
@@ -390,12 +440,13 @@ private slots:
         QCOMPARE(child<QSlider>(config, u"SliderError"_s)->value(), 4);
     }
 
-    void showConfigScreen_freshRun_savesKeyZeroWithTypeZero()
+    void showConfigScreen_freshRun_savesKeyZeroWithTheTypeShown()
     {
         clsException(m_settings).showConfigScreen();
         formErrorConfig *config = formErrorConfig::shared();
+        QVERIFY(option(config, 0)->isChecked());
         QTest::mouseClick(child<QPushButton>(config, u"cmdOK"_s), Qt::LeftButton);
-        QCOMPARE(settingsBytes(), QByteArray("[ERRORS]\r\n0=0||0\r\n"));
+        QCOMPARE(settingsBytes(), QByteArray("[ERRORS]\r\n0=1||0\r\n"));
     }
 
     void configDialog_cancel_writesNothing()
@@ -416,9 +467,9 @@ private slots:
         writeSettings("[ERRORS]\r\n53=2|old|4\r\n");
         form_exception *dialog = alertOne(53, u"File not found"_s);
         QVERIFY(dialog);
-        child<QAction>(dialog, u"popConfigError"_s)->trigger();
-        formErrorConfig *config = formErrorConfig::shared();
-        QCOMPARE(child<QPlainTextEdit>(config, u"txtError"_s)->toPlainText(), u"File not found\nold"_s);
+        formErrorConfig *config = openConfig(dialog);
+        QCOMPARE(child<QPlainTextEdit>(config, u"txtError"_s)->toPlainText(), u"old"_s);
+        child<QPlainTextEdit>(config, u"txtError"_s)->setPlainText(u"File not found\nold"_s);
         QTest::mouseClick(option(config, 0), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(config, u"cmdOK"_s), Qt::LeftButton);
         QCOMPARE(settingsBytes(), QByteArray("[ERRORS]\r\n53=1|File not found old|4\r\n"));
@@ -446,6 +497,7 @@ private slots:
         formErrorConfig *config = formErrorConfig::shared();
         config->setSettingsFile(m_settings);
         config->init(53, u"File not found"_s, 3, 1);
+        QTest::mouseClick(option(config, 1), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(config, u"cmdOK"_s), Qt::LeftButton);
         QVERIFY(!config->isVisible());
         QCOMPARE(openErrorDialogs().size(), 1);
@@ -458,6 +510,163 @@ private slots:
         read_write_INI::write_ini(m_settings, u"ERRORS"_s, u"1"_s, u"x"_s);
         QVERIFY(openErrorDialogs().isEmpty());
         QVERIFY(!QFile::exists(m_settings));
+    }
+
+    // One save of the panel: what the user collected could not be written. That is shown once,
+    // whatever the settings for its number say.
+    void reportSave_failedText_isShownOnceWhateverTheSettings_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::newRow("no record") << QByteArray();
+        QTest::newRow("No Error") << QByteArray("5|x|3");
+        QTest::newRow("type not a number") << QByteArray("abc");
+        QTest::newRow("level out of range") << QByteArray("2|x|300");
+        QTest::newRow("negative type and level") << QByteArray("-1|x|-1");
+        QTest::newRow("40 bars") << QByteArray(40, '|');
+    }
+
+    void reportSave_failedText_isShownOnceWhateverTheSettings()
+    {
+        QFETCH(QByteArray, record);
+        writeSettings("[ERRORS]\r\n75=" + record + "\r\n");
+        const QString ini = readOnlyIni();
+        QVERIFY(!ini.isEmpty());
+        FailureReporting::installFailureReporters(m_settings);
+
+        FailureReporting::reportSave([&ini] {
+            read_write_INI::write_ini(ini, u"WINDOWPOSITION"_s, u"top"_s, u"15"_s);
+            read_write_INI::write_ini(ini, u"WINDOWPOSITION"_s, u"left"_s, u"30"_s);
+            throw Failure(FailureNumber::kPathFileAccessError, u"Path/File access error: Norvik.dat"_s);
+        });
+        const QList<form_exception *> dialogs = openErrorDialogs();
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(numberLabel(dialogs.first()), u"Fehler 75 :"_s);
+        QVERIFY(
+            child<QPlainTextEdit>(dialogs.first(), u"txtError"_s)->toPlainText().contains(u"Norvik.dat"_s));
+    }
+
+    // Settings that could not be written: one dialog for the whole save, as the settings ask.
+    void reportSave_failedSettings_showOneDialogAsConfigured_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<int>("dialogs");
+        QTest::newRow("no record") << QByteArray() << 1;
+        QTest::newRow("unreadable record") << QByteArray("2|x|300") << 1;
+        QTest::newRow("No Error") << QByteArray("5") << 0;
+    }
+
+    void reportSave_failedSettings_showOneDialogAsConfigured()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(int, dialogs);
+        const QString ini = readOnlyIni();
+        QVERIFY(!ini.isEmpty());
+        FailureReporting::installFailureReporters(m_settings);
+        if (!record.isEmpty()) {
+            QVERIFY(QFile::setPermissions(m_settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            read_write_INI::write_ini(m_settings, u"ERRORS"_s, u"70"_s, QString::fromLatin1(record));
+            read_write_INI::write_ini(m_settings, u"ERRORS"_s, u"75"_s, QString::fromLatin1(record));
+        }
+
+        FailureReporting::reportSave([&ini] {
+            for (const QString &key : { u"top"_s, u"left"_s, u"height"_s, u"width"_s, u"ONFRONT"_s })
+                read_write_INI::write_ini(ini, u"WINDOWPOSITION"_s, key, u"1"_s);
+        });
+        QCOMPARE(openErrorDialogs().size(), dialogs);
+        // The next failure after the save is reported on its own again.
+        read_write_INI::write_ini(ini, u"WINDOWPOSITION"_s, u"top"_s, u"2"_s);
+        QCOMPARE(openErrorDialogs().size(), dialogs ? dialogs + 1 : 0);
+    }
+
+    // "&Config Error" shows the record as it is stored, and saving it unchanged changes nothing.
+    void configError_saveUnchanged_leavesTheRecordAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<int>("checked");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("exclamation") << QByteArray("2|Disk full?|7") << 1 << u"Disk full?"_s;
+        QTest::newRow("question, level 10") << QByteArray("4|Ask|10") << 3 << u"Ask"_s;
+        QTest::newRow("type without a button") << QByteArray("7|note|3") << -1 << u"note"_s;
+        QTest::newRow("type 0") << QByteArray("0|note|3") << -1 << u"note"_s;
+        QTest::newRow("level outside the scale") << QByteArray("1|t|12") << 0 << u"t"_s;
+        QTest::newRow("written by others, four fields") << QByteArray("1|a|b|7") << 0 << u"a"_s;
+        QTest::newRow("written by hand, blanks") << QByteArray(" 2 |x| 3") << 1 << u"x"_s;
+        QTest::newRow("unreadable") << QByteArray("abc") << 0 << QString();
+        QTest::newRow("no record") << QByteArray() << 0 << QString();
+    }
+
+    void configError_saveUnchanged_leavesTheRecordAsItWas()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(int, checked);
+        QFETCH(QString, text);
+        writeSettings(record.isEmpty() ? QByteArray("[ERRORS]\r\n") : "[ERRORS]\r\n1001=" + record + "\r\n");
+        const QByteArray before = settingsBytes();
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            form_exception *dialog = alertOne(1001, u"Write failed"_s);
+            QVERIFY(dialog);
+            formErrorConfig *config = openConfig(dialog);
+            for (int index = 0; index < 5; ++index)
+                QCOMPARE(option(config, index)->isChecked(), index == checked);
+            QCOMPARE(child<QPlainTextEdit>(config, u"txtError"_s)->toPlainText(), text);
+            QTest::mouseClick(child<QPushButton>(config, u"cmdOK"_s), Qt::LeftButton);
+            QVERIFY(!config->isVisible());
+            QCOMPARE(settingsBytes(), before);
+            dialog->close();
+        }
+    }
+
+    void configError_savesWhatItShows()
+    {
+        writeSettings("[ERRORS]\r\n1001=2|Disk full?|7\r\n");
+        form_exception *dialog = alertOne(1001, u"Write failed"_s);
+        QVERIFY(dialog);
+        formErrorConfig *config = openConfig(dialog);
+        child<QSlider>(config, u"SliderError"_s)->setValue(9);
+        QTest::mouseClick(child<QPushButton>(config, u"cmdOK"_s), Qt::LeftButton);
+        QCOMPARE(settingsBytes(), QByteArray("[ERRORS]\r\n1001=2|Disk full?|9\r\n"));
+    }
+
+    // Whatever the user types as the extra text, the error keeps the type and level chosen.
+    void configDialog_typedText_neverChangesTypeOrLevel_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("separator and a number") << u"see page|300"_s << u"see page\u00A6300"_s;
+        QTest::newRow("NUL before a separator") << u"a"_s + QChar(0) + u"|300"_s << u"a\u00A6300"_s;
+        QTest::newRow("996 characters") << QString(996, u'x') << QString(995, u'x');
+    }
+
+    void configDialog_typedText_neverChangesTypeOrLevel()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        form_exception *dialog = alertOne(53, u"File not found"_s);
+        QVERIFY(dialog);
+        formErrorConfig *config = openConfig(dialog);
+        QTest::mouseClick(option(config, 2), Qt::LeftButton);
+        child<QSlider>(config, u"SliderError"_s)->setValue(4);
+        child<QPlainTextEdit>(config, u"txtError"_s)->setPlainText(typed);
+        QTest::mouseClick(child<QPushButton>(config, u"cmdOK"_s), Qt::LeftButton);
+
+        form_exception *next = alertOne(53, u"File not found"_s);
+        QVERIFY(next);
+        QCOMPARE(gauge(next), 4);
+        QCOMPARE(pictureOf(next, u"ErrorImage"_s), ErrorPictures::picture(3).toImage());
+        QCOMPARE(child<QPlainTextEdit>(next, u"txtError"_s)->toPlainText(), u"File not found\n"_s + shown);
+    }
+
+    void configError_opensInFrontOfTheErrorDialogWithTheFocus()
+    {
+        form_exception *dialog = alertOne(53, u"File not found"_s);
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        formErrorConfig *config = openConfig(dialog);
+        // Both stay above other windows; the one shown last is in front.
+        QVERIFY(config->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QTRY_COMPARE(QApplication::activeWindow(), config);
     }
 
     void errorDialog_okEscapeOrEnter_deletesTheDialog_data()

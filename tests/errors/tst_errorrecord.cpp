@@ -1,4 +1,5 @@
 #include "errors/ErrorRecord.h"
+#include "storage/read_write_INI.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -6,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using Outcome = ErrorRecord::Outcome;
@@ -42,10 +44,12 @@ private slots:
         QTest::newRow("no record") << QString() << show << 1 << QString() << 5;
         QTest::newRow("full record") << u"2|Disk full?|7"_s << show << 2 << u"Disk full?"_s << 7;
         QTest::newRow("type alone") << u"1"_s << show << 1 << QString() << 0;
-        QTest::newRow("5 is silent") << u"5|x|3"_s << Outcome::Suppressed << 1 << QString() << 5;
-        QTest::newRow("05 is silent") << u"05|x|3"_s << Outcome::Suppressed << 1 << QString() << 5;
-        QTest::newRow("5 alone is silent") << u"5"_s << Outcome::Suppressed << 1 << QString() << 5;
-        QTest::newRow("5.0 is silent") << u" 5.0 |x"_s << Outcome::Suppressed << 1 << QString() << 5;
+        QTest::newRow("5 is silent") << u"5|x|3"_s << Outcome::Suppressed << 5 << u"x"_s << 3;
+        QTest::newRow("05 is silent") << u"05|x|3"_s << Outcome::Suppressed << 5 << u"x"_s << 3;
+        QTest::newRow("5 alone is silent") << u"5"_s << Outcome::Suppressed << 5 << QString() << 0;
+        QTest::newRow("5.0 is silent") << u" 5.0 |x"_s << Outcome::Suppressed << 5 << u"x"_s << 0;
+        QTest::newRow("silent with an unreadable level")
+            << u"5|x|300"_s << Outcome::Suppressed << 1 << QString() << 5;
         QTest::newRow("4.6 is not 5") << u"4.6|x|3"_s << show << 5 << u"x"_s << 3;
         QTest::newRow("empty type field") << u"|text|3"_s << Outcome::Unusable << 1 << QString() << 5;
         QTest::newRow("type not a number") << u"abc|text|3"_s << Outcome::Unusable << 1 << QString() << 5;
@@ -78,6 +82,8 @@ private slots:
         QTest::newRow("huge level") << u"1|x|1e999"_s << Outcome::Unusable << 1 << QString() << 5;
         QTest::newRow("tiny level") << u"1|x|1e-999"_s << show << 1 << u"x"_s << 0;
         QTest::newRow("14 fields") << u"3|a|4|d|e|f|g|h|i|j|k|l|m|n"_s << show << 3 << u"a"_s << 4;
+        QTest::newRow("40 bars") << QString(40, u'|') << Outcome::Unusable << 1 << QString() << 5;
+        QTest::newRow("negative type and level") << u"-1|x|-1"_s << Outcome::Unusable << 1 << QString() << 5;
         QTest::newRow("extra text kept unchanged")
             << u"1|  spaced  Text |2"_s << show << 1 << u"  spaced  Text "_s << 2;
     }
@@ -92,8 +98,9 @@ private slots:
 
         const ErrorRecord record = ErrorRecord::fromValue(value);
         QCOMPARE(record.outcome(), outcome);
-        if (outcome != Outcome::Show)
-            return;
+        // A record that cannot be read counts as none: the defaults, and no extra line.
+        if (outcome == Outcome::Unusable)
+            QCOMPARE(record.textToShow(u"d"_s), u"d"_s);
         QCOMPARE(int(record.iconType()), iconType);
         QCOMPARE(record.extraText(), extraText);
         QCOMPARE(int(record.level()), level);
@@ -156,13 +163,21 @@ private slots:
 
         QTest::newRow("plain") << 2 << u"Disk full?"_s << 7 << u"2|Disk full?|7"_s;
         QTest::newRow("nothing chosen") << 0 << QString() << 0 << u"0||0"_s;
-        QTest::newRow("pipe kept") << 1 << u"a|b"_s << 3 << u"1|a|b|3"_s;
+        QTest::newRow("separator becomes a broken bar")
+            << 1 << u"see page|300"_s << 5 << u"1|see page\u00A6300|5"_s;
         QTest::newRow("blanks kept") << 1 << u" a "_s << 3 << u"1| a |3"_s;
         QTest::newRow("CR LF becomes one blank")
             << 3 << u"Disk full\r\nold note"_s << 4 << u"3|Disk full old note|4"_s;
         QTest::newRow("LF and CR become blanks") << 3 << u"a\nb\rc"_s << 4 << u"3|a b c|4"_s;
+        QTest::newRow("Unicode line breaks become blanks")
+            << 3 << u"a\u2028b\u2029c"_s << 4 << u"3|a b c|4"_s;
+        QTest::newRow("NUL dropped") << 2 << u"a"_s + QChar(0) + u"|9"_s << 4 << u"2|a\u00A69|4"_s;
         QTest::newRow("section injection stays on one line")
             << 1 << u"x\n[WINDOWPOSITION]\nTop=0"_s << 2 << u"1|x [WINDOWPOSITION] Top=0|2"_s;
+        QTest::newRow("too long for the read buffer is cut")
+            << 1 << QString(996, u'x') << 5 << u"1|"_s + QString(995, u'x') + u"|5"_s;
+        QTest::newRow("a cut never splits a surrogate pair")
+            << 1 << QString(994, u'x') + u"\U0001F600"_s << 10 << u"1|"_s + QString(994, u'x') + u"|10"_s;
     }
 
     void toValue()
@@ -172,6 +187,40 @@ private slots:
         QFETCH(int, level);
         QFETCH(QString, value);
         QCOMPARE(ErrorRecord::toValue(iconType, text, level), value);
+    }
+
+    // Whatever the user types as the extra text, the stored record reads back from the file with
+    // the type and level it was saved with.
+    void toValue_anyText_readsBackFromTheFileWithItsTypeAndLevel_data()
+    {
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("separator and a number") << u"see page|300"_s;
+        QTest::newRow("separators only") << QString(40, u'|');
+        QTest::newRow("NUL before a number") << u"a"_s + QChar(0) + u"300"_s;
+        QTest::newRow("996 characters") << QString(996, u'x');
+        QTest::newRow("2000 characters with separators") << QString(2000, u'|');
+        QTest::newRow("line breaks") << u"a\r\n|7\rb\n\u2028c"_s;
+        QTest::newRow("quotes around the text") << u"\"quoted\""_s;
+        QTest::newRow("equals signs and a section") << u"=x=\n[ERRORS]\n53=5"_s;
+        QTest::newRow("non-Latin text") << u"Fehler \u00FC\u00DF \u4E2D\U0001F600"_s;
+    }
+
+    void toValue_anyText_readsBackFromTheFileWithItsTypeAndLevel()
+    {
+        QFETCH(QString, text);
+        const QString path = writeSettings("[ERRORS]\r\n");
+        QVERIFY(!path.isEmpty());
+        for (const auto &[type, level] : { std::pair { 2, 7 }, std::pair { 5, 10 }, std::pair { 0, 0 } }) {
+            read_write_INI::write_ini(path, u"ERRORS"_s, u"53"_s, ErrorRecord::toValue(type, text, level));
+            const ErrorRecord record = ErrorRecord::load(path, 53);
+            QCOMPARE(record.outcome(), type == 5 ? Outcome::Suppressed : Outcome::Show);
+            QCOMPARE(int(record.iconType()), type);
+            QCOMPARE(int(record.level()), level);
+            // The whole value came back: nothing was cut behind the text.
+            QCOMPARE(QString::number(type) + u'|' + record.extraText() + u'|' + QString::number(level),
+                     ErrorRecord::toValue(type, text, level));
+        }
     }
 
     void toValue_multiLineText_readsBackWithItsLevel()

@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -142,6 +143,7 @@ private Q_SLOTS:
     void tray_activation_numbers();
 
     void load_setsCaptionBeforeFirstShow();
+    void captionAndAboutBox_nameTheSameRelease();
     void load_commandLineFile_data();
     void load_commandLineFile();
     void load_offScreenGeometry_comesBackOnScreen();
@@ -956,6 +958,20 @@ void tst_MainForm::load_setsCaptionBeforeFirstShow()
     QCOMPARE(panel.windowTitle(), expected);
     QVERIFY(panel.isVisible());
     panel.removeEventFilter(&watcher);
+}
+
+void tst_MainForm::captionAndAboutBox_nameTheSameRelease()
+{
+    MainForm &panel = createPanel();
+    panel.Form_Load();
+    const QRegularExpressionMatch caption
+        = QRegularExpression(QStringLiteral("   Vers\\.(\\d+)\\.(\\d)(\\d)$")).match(panel.windowTitle());
+    QVERIFY2(caption.hasMatch(), qPrintable(panel.windowTitle()));
+    frmAbout about(&panel);
+    const QRegularExpressionMatch title
+        = QRegularExpression(QStringLiteral(" v(\\d+)\\.(\\d+)\\.(\\d+)$")).match(about.windowTitle());
+    QVERIFY2(title.hasMatch(), qPrintable(about.windowTitle()));
+    QCOMPARE(caption.capturedTexts().mid(1), title.capturedTexts().mid(1));
 }
 
 void tst_MainForm::load_commandLineFile_data()
