@@ -36,6 +36,8 @@ class ErrorDialogTest(E2ETestCase):
         # The panel's end goes on to the end of its slide-out while the dialog stays.
         wait_until("the panel window to close",
                    lambda: (self.desktop.window_info(panel.wid) or {}).get("map_state") != "IsViewable", 60)
+        # The window manager may still be framing the dialog: it shows again once it is done.
+        wait_until("the error dialog after the panel's end", self.dialogs, 10)
         return panel
 
     def close_dialogs(self, panel):
@@ -95,7 +97,7 @@ class ErrorDialogTest(E2ETestCase):
     def test_configError_opensInFrontOfTheErrorDialogWithTheFocus(self):
         self.write_geometry(left_px=300, top_px=90)
         panel = self.end_with_unwritable("Norvik.ini", "x")
-        dialog = self.dialogs()[0]
+        dialog = wait_until("the error dialog", self.dialogs, 10)[0]
         c = self.desktop.client_geometry(dialog)
         self.desktop.click(c.x + BARE_STRIP[0], c.y + BARE_STRIP[1], 3)
         wait_until("the pop-up menu", lambda: len(panel.popups()) > 1, 10)
