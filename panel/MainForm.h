@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 
+class AutoSave;
 class QInputMethodEvent;
 class QKeyEvent;
 class QMenu;
@@ -69,6 +70,7 @@ private:
     void syncTaskListVisibility();
     void keepOnScreen();
     void endRequested();
+    void endEditing();
     QString datPath() const;
     QString iniPath() const;
 
@@ -78,6 +80,7 @@ private:
     XPin *m_XPin1 = nullptr;
     QMenu *m_mnuTray = nullptr;
     QTimer *m_trayWatch = nullptr;
+    AutoSave *m_autoSave = nullptr;
     bool m_hiddenFromTaskList = false;
     bool m_loading = false;
     bool m_closeAfterLoad = false;
