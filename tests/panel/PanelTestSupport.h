@@ -19,6 +19,14 @@ inline void setCommandLine(const QString &text)
     g_argc = text.isEmpty() ? 1 : 2;
 }
 
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
 inline void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);

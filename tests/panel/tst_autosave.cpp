@@ -1,3 +1,4 @@
+#include "PanelTestSupport.h"
 #include "panel/AutoSave.h"
 
 #include <QApplication>
@@ -74,14 +75,6 @@ public:
 private:
     std::thread m_thread;
 };
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<none>");
-    return file.readAll();
-}
 
 void type(QTextDocument &document, const QString &text)
 {

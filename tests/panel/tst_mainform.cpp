@@ -49,14 +49,6 @@ QList<form_exception *> errorDialogs()
     return dialogs;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
 // The key=value lines of the settings file, in file order.
 QStringList iniKeys(const QString &path)
 {

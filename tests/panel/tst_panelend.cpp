@@ -18,18 +18,6 @@
 
 #include <memory>
 
-namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<none>");
-    return file.readAll();
-}
-
-} // namespace
-
 // The panel text on its way to Norvik.dat: line breaks, saves while the panel runs, and the end.
 class tst_PanelEnd : public QObject
 {
