@@ -1,29 +1,59 @@
+#include "app/CommandLine.h"
 #include "errors/FailureReporting.h"
 #include "panel/MainForm.h"
 #include "platform/AppInfo.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
+namespace {
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    const platform::VersionInfo version = platform::versionInfo();
+    const QString versionNumber
+        = QStringLiteral("%1.%2.%3").arg(version.major).arg(version.minor).arg(version.revision);
+
+    // Decided before QApplication exists, so --help and --version need no display.
+    const CommandLine::Request request
+        = CommandLine::parse(CommandLine::fromArgv(argc, argv), version.productName, versionNumber);
+    if (request.outcome != CommandLine::Outcome::Start) {
+        print(request.outcome == CommandLine::Outcome::Fail ? stderr : stdout, request.message);
+        return request.exitCode;
+    }
+    print(stderr, CommandLine::missingFileNote(request.file));
+
+    // The install rules build this file a second time for the installed copy.
+    platform::setInstalledCopy(NORVIK_INSTALLED_COPY);
+
     // The panel places its own window, which a native Wayland client cannot do; XWayland can.
     const bool throughXWayland
         = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     if (throughXWayland)
         qputenv("QT_QPA_PLATFORM", "xcb");
 
-    QApplication app(argc, argv);
+    // Qt gets no arguments of the user's: they were all Norvik's, and a file named "-style" stays
+    // a file.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     // Programs the panel opens (browser, mail) choose their own platform.
     if (throughXWayland)
         qunsetenv("QT_QPA_PLATFORM");
-    const platform::VersionInfo version = platform::versionInfo();
     QApplication::setApplicationName(version.productName);
-    QApplication::setApplicationVersion(
-        QStringLiteral("%1.%2.%3").arg(version.major).arg(version.minor).arg(version.revision));
+    QApplication::setApplicationVersion(versionNumber);
+    QGuiApplication::setDesktopFileName(platform::applicationId());
 
     FailureReporting::installFailureReporters(platform::errorSettingsFile());
 
     MainForm panel(platform::stateDir());
-    panel.Form_Load();
+    panel.Form_Load(request.file);
     return QApplication::exec();
 }

@@ -39,8 +39,8 @@ public:
     QString statusText() const;
 
     // Start-up: restores the panel, adds the tray icon, slides the window in (which shows it)
-    // and loads the file named on the command line.
-    void Form_Load();
+    // and loads `commandLineFile`, the file named on the command line (may be empty).
+    void Form_Load(const QString &commandLineFile = QString());
 
     // Text, geometry and pin state from and to Norvik.dat and Norvik.ini.
     void LoadPanelState();

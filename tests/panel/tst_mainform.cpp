@@ -182,7 +182,6 @@ void tst_MainForm::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    setCommandLine(QString());
     QGuiApplication::clipboard()->clear();
 }
 
@@ -990,10 +989,8 @@ void tst_MainForm::load_commandLineFile()
     writeFile(dat(), "restored\r\n");
     writeFile(path(QStringLiteral("named.txt")), "named\r\nfile\r\n");
     writeFile(path(QStringLiteral("empty.txt")), "");
-    setCommandLine(commandLine.contains(QLatin1String("%1")) ? commandLine.arg(m_dir->path()) : commandLine);
-
     MainForm &panel = createPanel();
-    panel.Form_Load();
+    panel.Form_Load(commandLine.contains(QLatin1String("%1")) ? commandLine.arg(m_dir->path()) : commandLine);
     QCOMPARE(panel.panelText(), panelText);
 }
 
@@ -1087,11 +1084,10 @@ void tst_MainForm::signal_runsShutDown()
 void tst_MainForm::closeDuringSlideIn_endsAfterStartUp()
 {
     writeFile(path(QStringLiteral("named.txt")), "from the command line\r\n");
-    setCommandLine(path(QStringLiteral("named.txt")));
     MainForm &panel = createPanel();
     // Arrives while the slide-in runs the event loop.
     QTimer::singleShot(0, &panel, &QWidget::close);
-    panel.Form_Load();
+    panel.Form_Load(path(QStringLiteral("named.txt")));
     QVERIFY(panel.isVisible());
     QCOMPARE(panel.panelText(), QStringLiteral("from the command line"));
 
@@ -1112,8 +1108,9 @@ void tst_MainForm::closingThePanel_endsTheProgram()
 
 int main(int argc, char *argv[])
 {
-    g_argv[0] = argv[0];
-    QApplication app(g_argc, g_argv);
+    // Qt takes no test options for itself.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     tst_MainForm test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -1,0 +1,87 @@
+#include "app/CommandLine.h"
+
+#include "storage/datei.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+
+namespace CommandLine {
+namespace {
+
+constexpr QLatin1StringView kProgram("norvik");
+
+QString usageLine()
+{
+    return QLatin1String("Usage: ") + kProgram + QLatin1String(" [options] [--] [FILE]\n");
+}
+
+} // namespace
+
+Request parse(const QStringList &arguments, const QString &productName, const QString &version)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Collects and hands back text through the clipboard. FILE, when given, replaces "
+                       "the panel text;\neverything after the options is taken as one file name, "
+                       "blanks included."));
+    const QCommandLineOption help({ QStringLiteral("h"), QStringLiteral("help") },
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption showVersion({ QStringLiteral("v"), QStringLiteral("version") },
+                                         QStringLiteral("Show the version and exit."));
+    parser.addOption(help);
+    parser.addOption(showVersion);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A text file to show in the panel."),
+                                 QStringLiteral("[FILE]"));
+    // The file name may hold blanks and dashes of its own: once it starts, nothing is an option.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+
+    Request request;
+    if (!parser.parse(arguments)) {
+        request.outcome = Outcome::Fail;
+        request.exitCode = kUsageExitCode;
+        request.message = kProgram + QLatin1String(": ") + parser.errorText() + QLatin1Char('\n')
+            + usageLine() + QLatin1String("Try '") + kProgram
+            + QLatin1String(" --help' for more information.\n");
+        return request;
+    }
+    if (parser.isSet(help)) {
+        request.outcome = Outcome::ShowHelp;
+        // Qt's own first line names the program by the path it was called with.
+        const QString text = parser.helpText();
+        request.message = usageLine() + text.sliced(text.indexOf(QLatin1Char('\n')) + 1);
+        return request;
+    }
+    if (parser.isSet(showVersion)) {
+        request.outcome = Outcome::ShowVersion;
+        request.message = productName + QLatin1Char(' ') + version + QLatin1Char('\n');
+        return request;
+    }
+    request.file = parser.positionalArguments().join(QLatin1Char(' '));
+    return request;
+}
+
+QStringList fromArgv(int argc, const char *const *argv)
+{
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    return arguments;
+}
+
+QString missingFileNote(const QString &file)
+{
+    if (file.isEmpty() || datei::IfExistDatei(file))
+        return {};
+    const QFileInfo info(file);
+    const QString reason = info.isDir() ? QStringLiteral("is a folder, not a file")
+        : info.exists()                 ? QStringLiteral("is not a plain, visible file")
+                                        : QStringLiteral("does not exist");
+    return kProgram + QLatin1String(": \"") + file + QLatin1String("\" ") + reason
+        + QLatin1String("; the panel shows its saved text.\n");
+}
+
+} // namespace CommandLine
