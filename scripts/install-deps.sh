@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Norvik need on Debian 12, when it is missing.
+# Installs on Debian 12 what is missing for building and running Norvik (`run`, the default) or
+# also for testing it (`test`: formatting, benchmarks, the test desktop, the package checks).
+# Usage: scripts/install-deps.sh [run|test]
 set -euo pipefail
 
-packages=(
-    build-essential cmake ninja-build clang-format
+run_packages=(
+    build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+)
+test_packages=(
+    clang-format
     libbenchmark-dev
     xvfb openbox trayer xdotool xclip xsel x11-utils imagemagick python3 e2fsprogs libxdamage1
+    desktop-file-utils appstream man-db dpkg-dev
 )
+
+case "${1:-run}" in
+    run) packages=("${run_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds with warnings as errors and runs every
-# test: unit, widget and end-to-end (which start their own X desktop), then the unit and widget
-# tests again under the address and undefined-behaviour sanitizers.
+# test: unit, widget and end-to-end (which start their own X desktop), the Debian package
+# (installed, tried and removed again), then the unit and widget tests again under the address
+# and undefined-behaviour sanitizers.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" test
 
 "$root/scripts/check-format.sh"
 
@@ -14,6 +15,9 @@ cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DN
 cmake --build "$root/build"
 (cd "$root/build" && ctest --output-on-failure -j2 -LE e2e)
 (cd "$root/build" && ctest --output-on-failure -L e2e)
+
+# The Debian package: validated, installed on this machine, tried on a test desktop, removed.
+"$root/packaging/check-package.sh" "$root/build" "$root/build/e2e-artifacts"
 
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNORVIK_WERROR=ON \
     -DNORVIK_SANITIZE=ON >/dev/null

@@ -25,7 +25,7 @@ def main():
     ARGS, rest = parser.parse_known_args()
     for tool in ("Xvfb", "openbox", "trayer", "xdotool", "xclip", "xwininfo", "xprop", "import"):
         if shutil.which(tool) is None:
-            sys.exit("missing tool: %s (scripts/install-deps.sh installs it)" % tool)
+            sys.exit("missing tool: %s (scripts/install-deps.sh test installs it)" % tool)
     unittest.main(argv=[sys.argv[0], "-v"] + rest)
 
 

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Checks what Norvik installs and its Debian package, in a configured and built build folder:
+# validates the desktop entry, the metainfo and the manual page, installs into a fresh prefix,
+# builds the package with CPack, installs it with apt-get, tries the installed program on a test
+# desktop and removes the package again (also when a step fails).
+# Usage: packaging/check-package.sh BUILD_DIR ARTIFACTS_DIR
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+artifacts=$2
+mkdir -p "$artifacts"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+app_id=$(sed -n 's/^NORVIK_APP_ID:STRING=//p' "$build/CMakeCache.txt")
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+
+echo "== desktop entry, metainfo and manual page"
+desktop-file-validate "$build/packaging/$app_id.desktop"
+appstreamcli validate --no-net --pedantic "$build/packaging/$app_id.metainfo.xml"
+man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$build/packaging/norvik.1" 2>&1 >/dev/null)
+if [ -n "$man_warnings" ]; then
+    echo "manual page: $man_warnings" >&2
+    exit 1
+fi
+
+echo "== cmake --install into a fresh prefix"
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+expected=(
+    bin/norvik
+    "share/applications/$app_id.desktop"
+    "share/metainfo/$app_id.metainfo.xml"
+    "share/icons/hicolor/scalable/apps/$app_id.svg"
+    share/man/man1/norvik.1.gz
+)
+for size in 16 22 24 32 48 64 128 256; do
+    expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
+done
+for file in "${expected[@]}"; do
+    [ -f "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
+done
+# Each PNG is as large as the folder it lies in says.
+python3 - "$prefix/share/icons/hicolor" <<'PY'
+import glob, struct, sys
+for path in glob.glob(sys.argv[1] + "/*x*/apps/*.png"):
+    with open(path, "rb") as f:
+        width, height = struct.unpack(">II", f.read(24)[16:24])
+    folder = path.split("/")[-3]
+    if folder != "%dx%d" % (width, height):
+        sys.exit("%s is %dx%d" % (path, width, height))
+PY
+appstreamcli validate-tree --no-net "$prefix"
+[ "$(find "$prefix" -type f | wc -l)" -eq "${#expected[@]}" ] || {
+    echo "installs more than expected:" >&2; find "$prefix" -type f >&2; exit 1; }
+
+echo "== Debian package"
+rm -f "$build"/norvik_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/norvik_"$version"_*.deb)
+dpkg-deb --info "$deb" | sed -n 's/^ Depends:/Depends:/p'
+dpkg-deb --contents "$deb" > "$artifacts/package-contents.txt"
+
+remove_package() {
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq norvik >/dev/null
+}
+trap 'remove_package; rm -rf "$prefix"' EXIT
+(cd "$build" && DEBIAN_FRONTEND=noninteractive timeout 300 $sudo apt-get install -y -qq --no-install-recommends \
+    "./$(basename "$deb")" >/dev/null)
+echo "installed: $(dpkg-query -W -f='${Package} ${Version}, ${Installed-Size} KiB installed' norvik)," \
+    "package $(stat -c %s "$deb") bytes"
+[ "$(/usr/bin/norvik --version)" = "Norvik $version" ] || { echo "wrong --version" >&2; exit 1; }
+/usr/bin/norvik --version
+
+timeout 300 python3 "$root/tests/e2e/test_installed.py" --norvik /usr/bin/norvik \
+    --dropper "$build/tests/e2e/norvik_e2e_dropper" --artifacts "$artifacts"
+
+remove_package
+trap 'rm -rf "$prefix"' EXIT
+if dpkg-query -W -f='${Status}' norvik 2>/dev/null | grep -q "install ok installed" || [ -e /usr/bin/norvik ]; then
+    echo "the package was not removed" >&2
+    exit 1
+fi
+echo "== package installed, tried and removed"
