@@ -142,8 +142,9 @@ void tst_PanelEnd::slideOut_takesNoEdits()
 
 int main(int argc, char *argv[])
 {
-    g_argv[0] = argv[0];
-    QApplication app(g_argc, g_argv);
+    // Qt takes no test options for itself.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     tst_PanelEnd test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -48,7 +48,6 @@ void tst_PanelUndo::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    setCommandLine(QString());
 }
 
 void tst_PanelUndo::cleanup()
@@ -100,8 +99,7 @@ void tst_PanelUndo::replacing_isUndoneAndRedone()
 
     if (command == QLatin1String("command line")) {
         // Start-up restores the panel, then the named file replaces it.
-        setCommandLine(path(QStringLiteral("file.txt")));
-        createPanel().Form_Load();
+        createPanel().Form_Load(path(QStringLiteral("file.txt")));
     } else {
         createPanel().LoadPanelState();
         m_panel->show();
@@ -180,8 +178,9 @@ void tst_PanelUndo::replacingFromFile_missingOrUnreadable_changesNothing()
 
 int main(int argc, char *argv[])
 {
-    g_argv[0] = argv[0];
-    QApplication app(g_argc, g_argv);
+    // Qt takes no test options for itself.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     tst_PanelUndo test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
