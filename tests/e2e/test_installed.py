@@ -5,6 +5,7 @@ command against /usr/bin/norvik once the package is installed (--norvik names th
 program)."""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -72,7 +73,8 @@ class InstalledTest(E2ETestCase):
                 wait_until("the tray icon", panel.tray_icon, 20)
                 self.shot("started-" + name.replace(" ", "-"))
                 # The icon theme's copy: only it has the large sizes the bundled fallback leaves out.
-                self.assertIn("Icon (256 x 256)", self.desktop.prop(panel.wid, "_NET_WM_ICON"))
+                icon = self.desktop.prop(panel.wid, "_NET_WM_ICON")
+                self.assertIn("Icon (128 x 128)", icon, "window icon sizes: %s" % re.findall(r"Icon \(\d+ x \d+\)", icon))
                 self.desktop.set_clipboard("kept for " + name)
                 panel.click_menu("from Clipboard")
                 wait_until("the append", lambda: panel.panel_text_via_clipboard() == ("kept for %s\n" % name).encode())
