@@ -36,23 +36,36 @@ void setTextColour(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
 }
 
+// The box is white whatever the desktop's colours are, so it sets the colour of its text too:
+// under a dark palette the text would otherwise be white on white.
 void setWhiteBackground(QWidget *widget)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
 
-// The logo: a sheet of paper on a blue tile, for text kept at hand.
-QPixmap logoPicture(QSize size)
+// A transparent picture of `size` drawn for the screen's scale, so it is sharp, not blown up.
+QPixmap canvas(QSize size, qreal devicePixelRatio)
 {
-    QPixmap pixmap(size);
+    QPixmap pixmap(size * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+// The logo: a sheet of paper on a blue tile, for text kept at hand.
+QPixmap logoPicture(QSize size, qreal devicePixelRatio = 1.0)
+{
+    QPixmap pixmap = canvas(size, devicePixelRatio);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF tile
-        = QRectF(pixmap.rect())
+        = QRectF(QPointF(0, 0), QSizeF(size))
               .adjusted(
                   size.width() * 0.06, size.height() * 0.06, -size.width() * 0.06, -size.height() * 0.06);
     QLinearGradient blue(tile.topLeft(), tile.bottomRight());
@@ -76,10 +89,9 @@ QPixmap logoPicture(QSize size)
 }
 
 // The publisher's name, drawn as a picture.
-QPixmap namePicture(QSize size, const QString &name)
+QPixmap namePicture(QSize size, qreal devicePixelRatio, const QString &name)
 {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = canvas(size, devicePixelRatio);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::TextAntialiasing);
     QFont font = QApplication::font();
@@ -87,7 +99,7 @@ QPixmap namePicture(QSize size, const QString &name)
     font.setPixelSize(qMax(8, size.height() * 2 / 3));
     painter.setFont(font);
     painter.setPen(QColor(15, 55, 130));
-    painter.drawText(pixmap.rect(), Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignLeft | Qt::AlignVCenter, name);
     return pixmap;
 }
 
@@ -135,10 +147,10 @@ frmAbout::frmAbout(QWidget *parent)
 
     QLabel *image1 = addPicture(this, "Image1");
     TwipsLayout::place(image1, 0, 0, 1830, 1800);
-    image1->setPixmap(logoPicture(image1->size()));
+    image1->setPixmap(logoPicture(image1->size(), devicePixelRatioF()));
     QLabel *image2 = addPicture(this, "Image2");
     TwipsLayout::place(image2, 1920, 0, 2520, 525);
-    image2->setPixmap(namePicture(image2->size(), platform::versionInfo().productName));
+    image2->setPixmap(namePicture(image2->size(), devicePixelRatioF(), platform::versionInfo().productName));
 
     auto *line1 = new QFrame(this);
     line1->setObjectName(QStringLiteral("Line1"));

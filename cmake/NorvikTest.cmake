@@ -1,15 +1,22 @@
-# norvik_add_test(NAME <name> LABEL unit|widget|e2e SOURCES <files...> [LIBS <libs...>])
+# norvik_add_test(NAME <name> LABEL unit|widget|e2e SOURCES <files...> [LIBS <libs...>] [ENV <VAR=value...>])
 # Builds one QtTest executable and registers it with CTest. Widget tests get the offscreen
-# platform with an exact 1280 x 800 screen at 96 DPI, so twips convert at 15 per pixel.
+# platform with an exact 1280 x 800 screen at 96 DPI, so twips convert at 15 per pixel, and a
+# folder for the screenshots they keep (NORVIK_TEST_ARTIFACTS). ENV adds to the environment.
 function(norvik_add_test)
-    cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
     norvik_set_compile_options(${T_NAME})
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABEL}" TIMEOUT 300)
+    set(environment ${T_ENV})
     if(T_LABEL STREQUAL "widget")
-        set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT
-            "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/offscreen-screen.json;QT_QPA_PLATFORMTHEME=")
+        list(APPEND environment
+            "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/offscreen-screen.json"
+            "QT_QPA_PLATFORMTHEME="
+            "NORVIK_TEST_ARTIFACTS=${PROJECT_BINARY_DIR}/test-artifacts/${T_NAME}")
+    endif()
+    if(environment)
+        set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}")
     endif()
 endfunction()

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPixmap>
 
 namespace {
@@ -28,6 +29,26 @@ QRect twipsRect(double left, double top, double width, double height)
                  platform::twipsToPixelsY(height));
 }
 
+// The pin's black, grey and near-white need a light ground; on a dark window the pin paints its
+// own, and its border, instead of taking them from the palette.
+const QColor kPinGround(240, 240, 240);
+const QColor kPinBorder(Qt::black);
+
+// The picture drawn for the screen's scale: the "@2x" variant where pixels are doubled, so the
+// pin stays sharp instead of being blown up.
+QPixmap pinPicture(const QString &picture, qreal devicePixelRatio)
+{
+    if (devicePixelRatio > 1.0) {
+        const QString twice = QString(picture).replace(QStringLiteral(".gif"), QStringLiteral("@2x.gif"));
+        QPixmap sharp(twice);
+        if (!sharp.isNull()) {
+            sharp.setDevicePixelRatio(2.0);
+            return sharp;
+        }
+    }
+    return QPixmap(picture);
+}
+
 QLabel *pictureBox(QWidget *parent, const QString &name, const QRect &geometry, const QString &picture)
 {
     auto *box = new QLabel(parent);
@@ -35,8 +56,13 @@ QLabel *pictureBox(QWidget *parent, const QString &name, const QRect &geometry, 
     box->setGeometry(geometry);
     box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     box->setFrameStyle(QFrame::NoFrame);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, kPinGround);
+    palette.setColor(QPalette::WindowText, kPinBorder);
+    box->setPalette(palette);
+    box->setAutoFillBackground(true);
     if (!picture.isEmpty())
-        box->setPixmap(QPixmap(picture));
+        box->setPixmap(pinPicture(picture, box->devicePixelRatioF()));
     return box;
 }
 

@@ -2,6 +2,7 @@
 """Writes the pin pictures as interlaced GIF89a files with a 256-colour palette whose
 index 255 is transparent. Run it from this folder after changing the pixel art."""
 
+import math
 import struct
 
 # '#' black, '+' grey (132, 132, 132), 'o' near-white (250, 250, 250), '.' transparent.
@@ -111,8 +112,58 @@ def gif(art):
     return bytes(data)
 
 
+class Canvas:
+    """Pixel art drawn from shapes, for the pictures at twice the scale: the same pin with
+    outlines one fine pixel wide, as sharp as a screen scaled by 2 can show it."""
+
+    def __init__(self, width, height):
+        self.rows = [['.'] * width for _ in range(height)]
+
+    def rect(self, left, top, right, bottom, c):
+        for y in range(top, bottom + 1):
+            for x in range(left, right + 1):
+                self.rows[y][x] = c
+
+    def box(self, left, top, right, bottom, fill):
+        self.rect(left, top, right, bottom, '#')
+        self.rect(left + 1, top + 1, right - 1, bottom - 1, fill)
+
+    def rings(self, cx, cy, rings):
+        """rings: (outer radius, colour), widest first; each pixel takes the innermost it is in."""
+        for y, row in enumerate(self.rows):
+            for x in range(len(row)):
+                d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+                for radius, c in rings:
+                    if d < radius:
+                        row[x] = c
+
+    def art(self):
+        return '\n'.join(''.join(row) for row in self.rows) + '\n'
+
+
+def unpinned_2x():
+    c = Canvas(44, 38)
+    c.rect(2, 18, 3, 19, '+')         # the needle's tip
+    c.rect(4, 18, 17, 18, '#')        # the needle
+    c.rect(4, 19, 17, 19, '+')
+    c.box(16, 16, 21, 21, '+')        # the collar
+    c.box(20, 12, 33, 25, 'o')        # the body
+    c.rect(21, 22, 32, 24, '+')
+    c.box(32, 4, 39, 33, 'o')         # the head
+    c.rect(36, 5, 38, 32, '+')
+    return c.art()
+
+
+def pinned_2x():
+    c = Canvas(38, 36)
+    c.rings(19, 18, ((15, '#'), (14, 'o'), (10.5, '+'), (9, '#'), (8, 'o'), (2.5, '#')))
+    return c.art()
+
+
 if __name__ == '__main__':
-    with open('pin-unpinned.gif', 'wb') as f:
-        f.write(gif(UNPINNED))
-    with open('pin-pinned.gif', 'wb') as f:
-        f.write(gif(PINNED))
+    for name, art, art_2x in (('pin-unpinned', UNPINNED, unpinned_2x()),
+                              ('pin-pinned', PINNED, pinned_2x())):
+        with open(name + '.gif', 'wb') as f:
+            f.write(gif(art))
+        with open(name + '@2x.gif', 'wb') as f:
+            f.write(gif(art_2x))

@@ -1,0 +1,145 @@
+#include "Looks.h"
+#include "about/frmAbout.h"
+#include "window/XPin.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Fusion with a dark colour scheme, as a desktop set to dark colours gives it.
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(53, 53, 53));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Base, QColor(35, 35, 35));
+    palette.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Button, QColor(53, 53, 53));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    return palette;
+}
+
+QImage shotOf(QWidget &window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {};
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The brightest pixel of `area`: the ground that text is drawn on.
+QColor groundOf(const QImage &shot, const QRect &area)
+{
+    QColor ground = shot.pixelColor(area.topLeft());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (Looks::luminance(shot.pixelColor(x, y)) > Looks::luminance(ground))
+                ground = shot.pixelColor(x, y);
+        }
+    }
+    return ground;
+}
+
+// The strongest contrast any pixel of `area` has to `ground`.
+double strongestContrast(const QImage &shot, const QRect &area, QColor ground)
+{
+    double best = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, Looks::contrast(shot.pixelColor(x, y), ground));
+    }
+    return best;
+}
+
+} // namespace
+
+class tst_DarkPalette : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+        QApplication::setPalette(darkPalette());
+    }
+
+    void aboutBox_everyTextIsReadable_data()
+    {
+        QTest::addColumn<QString>("label");
+        for (const char *name :
+             { "lblTitle", "lblDescription", "lblCopyrights", "Label1", "Label3", "lblURL", "lblMail" })
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void aboutBox_everyTextIsReadable()
+    {
+        QFETCH(QString, label);
+        frmAbout about;
+        const QImage shot = shotOf(about);
+        QVERIFY(!shot.isNull());
+        Looks::keep(shot, u"about-dark-palette"_s);
+        const QLabel *text = about.findChild<QLabel *>(label);
+        QVERIFY(text && !text->text().isEmpty());
+        const QRect area(text->mapTo(&about, QPoint(0, 0)), text->size());
+        const QColor ground = groundOf(shot, area);
+        QVERIFY(Looks::luminance(ground) > 0.9);
+        QVERIFY2(strongestContrast(shot, area, ground) >= 4.5, qPrintable(label));
+    }
+
+    void pin_standsOutOnADarkWindow_data()
+    {
+        QTest::addColumn<bool>("pinned");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("unpinned") << false << u":/window/pin-unpinned.gif"_s;
+        QTest::newRow("pinned") << true << u":/window/pin-pinned.gif"_s;
+    }
+
+    void pin_standsOutOnADarkWindow()
+    {
+        QFETCH(bool, pinned);
+        QFETCH(QString, picture);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        window.resize(80, 60);
+        XPin pin(&window);
+        pin.init(&window);
+        if (pinned)
+            pin.FormOnFront(true);
+        const QImage shot = shotOf(window);
+        QVERIFY(!shot.isNull());
+        Looks::keep(shot, u"pin-dark-palette-"_s + QLatin1String(QTest::currentDataTag()));
+
+        // Every black pixel of the pin against every pixel of the ground around it.
+        const QLabel *box = pin.findChild<QLabel *>(u"picPin"_s);
+        const QPoint origin = box->mapTo(&window, box->contentsRect().topLeft());
+        const QImage art = QImage(picture).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!art.isNull());
+        double weakest = 21.0;
+        for (int y = 0; y < art.height(); ++y) {
+            for (int x = 0; x < art.width(); ++x) {
+                if (qAlpha(art.pixel(x, y)) == 0)
+                    weakest = std::min(weakest,
+                                       Looks::contrast(shot.pixelColor(origin + QPoint(x, y)), Qt::black));
+            }
+        }
+        QVERIFY2(weakest >= 4.5, qPrintable(QString::number(weakest)));
+        if (pinned) {
+            // The border of the pinned look is drawn in a colour of its own too.
+            const QPoint corner = box->mapTo(&window, QPoint(0, 0));
+            QVERIFY(Looks::contrast(shot.pixelColor(corner), shot.pixelColor(origin)) >= 3.0);
+        }
+    }
+};
+
+QTEST_MAIN(tst_DarkPalette)
+#include "tst_darkpalette.moc"
