@@ -56,6 +56,11 @@ void report(const Failure &failure)
     show(failure, false);
 }
 
+void reportAlways(const Failure &failure)
+{
+    show(failure, true);
+}
+
 void reportSave(const std::function<void()> &save) noexcept
 {
     std::optional<Failure> settingsFailure;
@@ -70,7 +75,7 @@ void reportSave(const std::function<void()> &save) noexcept
     }
     skipOnFailure([&] {
         if (savedFailure)
-            show(*savedFailure, true);
+            reportAlways(*savedFailure);
         else if (settingsFailure)
             show(*settingsFailure, false);
     });

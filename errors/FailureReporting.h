@@ -16,6 +16,10 @@ void installFailureReporters(const QString &settingsFile);
 // Hands a failure to the error reporter installed above; dropped before the installation.
 void report(const Failure &failure);
 
+// Shows a failure that loses what the user collected: also when its number is configured as
+// "No Error".
+void reportAlways(const Failure &failure);
+
 // Runs one save and shows at most one error dialog for all that failed in it. A failure thrown
 // out of `save` (what the user collected could not be written) is shown whatever the error
 // settings say; otherwise the first failed INI write is shown as its settings ask.

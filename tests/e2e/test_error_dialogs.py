@@ -4,6 +4,7 @@
 import os
 import re
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -20,17 +21,25 @@ BARE_STRIP = (5310 // 2 // TWIPS_PER_PIXEL, 3045 // TWIPS_PER_PIXEL - 1)
 
 class ErrorDialogTest(E2ETestCase):
     def dialogs(self):
-        return self.desktop.windows_by_name("^Fehler$")
+        # A search that meets a window being destroyed (the panel's, at its end) finds nothing:
+        # an empty answer is asked again.
+        for _ in range(5):
+            found = self.desktop.windows_by_name("^Fehler$")
+            if found:
+                return found
+            time.sleep(0.1)
+        return []
 
     def config_dialogs(self):
         return self.desktop.windows_by_name("^Error Configuration$")
 
-    def end_with_unwritable(self, name, text):
+    def end_with_unwritable(self, name, text=None):
         """Makes the file name unwritable, starts a panel, types text and ends the panel; returns
         the panel once its window has gone and an error dialog is shown."""
         self.make_unwritable(self.path(name))
         panel = self.panel()
-        panel.type_text(text)
+        if text:
+            panel.type_text(text)
         panel.close_box()
         wait_until("an error dialog", self.dialogs, 60)
         # The panel's end goes on to the end of its slide-out while the dialog stays.
@@ -87,7 +96,8 @@ class ErrorDialogTest(E2ETestCase):
                    % ("|" * 40))
         self.write("Norvik.dat", "earlier\r\n")
         self.write_geometry(left_px=300, top_px=90)
-        panel = self.end_with_unwritable("Norvik.dat", "typed")
+        # Nothing typed: a change would be saved (and fail) while the panel runs as well.
+        panel = self.end_with_unwritable("Norvik.dat")
         self.shot("no-error-record")
         self.assertEqual(len(self.dialogs()), 1)
         self.assertEqual(self.close_dialogs(panel), 1)

@@ -136,6 +136,7 @@ private Q_SLOTS:
 
     void load_setsCaptionBeforeFirstShow();
     void captionAndAboutBox_nameTheSameRelease();
+    void autosave_unwritableDat_isShownEvenWhenConfiguredAsNoError();
     void load_commandLineFile_data();
     void load_commandLineFile();
     void load_offScreenGeometry_comesBackOnScreen();
@@ -770,6 +771,23 @@ void tst_MainForm::unload_unwritableDat_showsErrorDialog()
                 ->toPlainText()
                 .contains(QStringLiteral("Norvik.dat")));
     qDeleteAll(dialogs);
+}
+
+void tst_MainForm::autosave_unwritableDat_isShownEvenWhenConfiguredAsNoError()
+{
+    // "No Error" for every number a failed write can carry: the text is shown all the same.
+    const QString settings = m_dir->filePath(QStringLiteral("test.ini"));
+    writeFile(settings, "[ERRORS]\r\n53=5\r\n57=5\r\n61=5\r\n70=5\r\n75=5\r\n76=5\r\n");
+    FailureReporting::installFailureReporters(settings);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Norvik.dat")));
+    MainForm &panel = createPanel();
+    panel.Form_Load();
+    panel.setPanelText(QStringLiteral("not saved"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(errorDialogs().size(), 1, 10000);
+    read_write_INI::setReadFailureReporter({});
+    read_write_INI::setWriteFailureReporter({});
+    qDeleteAll(errorDialogs());
 }
 
 void tst_MainForm::tray_restoresMinimizedOrMaximized_data()
