@@ -1,11 +1,14 @@
 #include "Looks.h"
 #include "about/frmAbout.h"
+#include "errors/formErrorConfig.h"
+#include "errors/form_exception.h"
 #include "window/XPin.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -94,6 +97,41 @@ private Q_SLOTS:
         const QColor ground = groundOf(shot, area);
         QVERIFY(Looks::luminance(ground) > 0.9);
         QVERIFY2(strongestContrast(shot, area, ground) >= 4.5, qPrintable(label));
+    }
+
+    // The error dialogs follow the palette: their texts stay readable on their dark ground.
+    void errorDialogs_textsAreReadable_data()
+    {
+        QTest::addColumn<bool>("config");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("error text") << false << u"txtError"_s;
+        QTest::newRow("error number") << false << u"lblErrorNumber"_s;
+        QTest::newRow("scale end") << false << u"Label2"_s;
+        QTest::newRow("configured text") << true << u"txtError"_s;
+        QTest::newRow("configured number") << true << u"lblErrorNumber"_s;
+    }
+
+    void errorDialogs_textsAreReadable()
+    {
+        QFETCH(bool, config);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(u"test.ini"_s);
+        form_exception dialog(settings);
+        dialog.init(75, u"Path/File access error\r\nWWWWWWWW"_s, 5, 1);
+        formErrorConfig *configDialog = formErrorConfig::shared();
+        configDialog->init(75, u"WWWWWWWW"_s, 5, 1);
+        QWidget &window = config ? static_cast<QWidget &>(*configDialog) : static_cast<QWidget &>(dialog);
+        const QImage shot = shotOf(window);
+        QVERIFY(!shot.isNull());
+        Looks::keep(shot, config ? u"config-dark-palette"_s : u"error-dark-palette"_s);
+        const QWidget *text = window.findChild<QWidget *>(name);
+        QVERIFY(text);
+        const QRect area(text->mapTo(&window, QPoint(0, 0)), text->size());
+        // Against the ground's colour, whether light or dark: the darkest or the brightest text.
+        const QColor ground = shot.pixelColor(area.topLeft() + QPoint(1, 1));
+        QVERIFY2(strongestContrast(shot, area, ground) >= 4.5, qPrintable(name));
+        formErrorConfig::releaseShared();
     }
 
     void pin_standsOutOnADarkWindow_data()
