@@ -6,11 +6,25 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <functional>
+
 // Whole-file byte access with failures in the classic numbers (53, 57, 61, 70, 75, 76).
 namespace FileAccess {
 
 // All bytes of the plain file at `path`. Throws Failure.
 QByteArray readAll(const QString &path);
+
+// Told the bytes read so far and the file's size while a long read goes on; false stops it.
+using ReadProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// Thrown when a ReadProgress stopped a read.
+struct ReadStopped : std::exception
+{
+    const char *what() const noexcept override { return "read stopped"; }
+};
+
+// readAll() in pieces, telling `progress` after each. Throws Failure or ReadStopped.
+QByteArray readAll(const QString &path, const ReadProgress &progress);
 
 // Replaces the file's contents by `bytes`, creating it when missing. The bytes go to a temporary
 // file beside it that then takes its place, so the old contents survive any failure. A read-only

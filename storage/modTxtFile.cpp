@@ -65,13 +65,20 @@ QString withCrLf(const QString &text)
 
 QString ReadTxtFile(const QString &path)
 {
+    return ReadTxtFile(path, FileAccess::ReadProgress());
+}
+
+QString ReadTxtFile(const QString &path, const FileAccess::ReadProgress &progress)
+{
     // A CR LF pair or a lone CR ends a line; a lone LF is an ordinary character. Lines come back
     // joined by CR LF, and one line end at the very end is dropped.
-    const QByteArray bytes = FileAccess::readAll(path);
+    QByteArray bytes = FileAccess::readAll(path, progress);
     // Outside UTF-16 each CR and LF is one byte of its own, so the bytes tell whether the text
     // needs a second look.
     const bool loneCrs = TextCodec::isUtf16(bytes) || findLoneCr(bytes.constData(), bytes.size(), 0) >= 0;
     QString text = TextCodec::decode(bytes);
+    // A large file's bytes need not stay beside its text.
+    bytes = QByteArray();
     if (loneCrs)
         text = withCrLf(text);
     if (text.endsWith(QLatin1String("\r\n")))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/FileAccess.h"
+
 #include <QString>
 
 // Whole-file text reading and writing. Lines are joined and written with CR LF.
@@ -8,6 +10,10 @@ namespace modTxtFile {
 // The file's lines joined by CR LF, without a final line end. Throws Failure when the file
 // cannot be read (missing, a directory, no access); no partial text is returned.
 QString ReadTxtFile(const QString &path);
+
+// The same, for a file that may be large: `progress` hears of the bytes read and may stop the
+// read (FileAccess::ReadStopped is thrown then). Safe to call on any thread.
+QString ReadTxtFile(const QString &path, const FileAccess::ReadProgress &progress);
 
 // Writes `text` without its leading and trailing blanks, then CR LF, as UTF-8. The old file is
 // replaced atomically, so it is never left emptied or half written. Throws Failure.

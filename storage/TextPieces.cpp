@@ -1,0 +1,25 @@
+#include "storage/TextPieces.h"
+
+namespace TextPieces {
+
+qsizetype pieceEnd(QStringView text, qsizetype from, qsizetype maxLength)
+{
+    const qsizetype size = text.size();
+    maxLength = qMax(maxLength, qsizetype(2));
+    if (from >= size)
+        return size;
+    if (size - from <= maxLength)
+        return size;
+    qsizetype end = from + maxLength;
+    // A line end in the second half of the piece: the pieces then hold whole lines.
+    const qsizetype lineEnd = text.sliced(from + maxLength / 2, maxLength - maxLength / 2).lastIndexOf(u'\n');
+    if (lineEnd >= 0)
+        return from + maxLength / 2 + lineEnd + 1;
+    if (text[end - 1] == u'\r' && text[end] == u'\n')
+        --end;
+    else if (text[end - 1].isHighSurrogate() && text[end].isLowSurrogate())
+        --end;
+    return end;
+}
+
+} // namespace TextPieces
