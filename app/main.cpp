@@ -2,6 +2,7 @@
 #include "errors/FailureReporting.h"
 #include "panel/MainForm.h"
 #include "platform/AppInfo.h"
+#include "platform/SingleInstance.h"
 
 #include <QApplication>
 
@@ -51,9 +52,15 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(versionNumber);
     QGuiApplication::setDesktopFileName(platform::applicationId());
 
+    // A panel already running on these files takes the command line over; this start ends.
+    platform::SingleInstance instance(platform::stateDir());
+    if (!instance.becomePrimary(request.file))
+        return 0;
+
     FailureReporting::installFailureReporters(platform::errorSettingsFile());
 
     MainForm panel(platform::stateDir());
+    panel.serveLaterStarts(instance);
     panel.Form_Load(request.file);
     return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 class AutoSave;
 class QInputMethodEvent;
@@ -12,6 +13,11 @@ class QPlainTextEdit;
 class QStatusBar;
 class QTimer;
 class XPin;
+class PanelFileLoad;
+
+namespace platform {
+class SingleInstance;
+}
 
 // The panel: one text collected from and handed back to the clipboard, with its tray icon and
 // the files that keep it from one run to the next.
@@ -42,6 +48,10 @@ public:
     // and loads `commandLineFile`, the file named on the command line (may be empty).
     void Form_Load(const QString &commandLineFile = QString());
 
+    // Later starts on the same state folder bring this panel to the front and hand it the file
+    // named on their command line; once the panel has ended, they may run their own.
+    void serveLaterStarts(platform::SingleInstance &instance);
+
     // Text, geometry and pin state from and to Norvik.dat and Norvik.ini.
     void LoadPanelState();
     void SavePanelState();
@@ -67,6 +77,7 @@ private:
     void mnuClear_Click();
     void cmdAbout_Click();
     void mnuTrayEnd_Click();
+    void takeLaterStart(const QString &commandLine);
     void syncTaskListVisibility();
     void keepOnScreen();
     void endRequested();
@@ -81,6 +92,9 @@ private:
     QMenu *m_mnuTray = nullptr;
     QTimer *m_trayWatch = nullptr;
     AutoSave *m_autoSave = nullptr;
+    PanelFileLoad *m_fileLoad = nullptr;
+    platform::SingleInstance *m_instance = nullptr;
+    QStringList m_laterStarts;
     bool m_hiddenFromTaskList = false;
     bool m_loading = false;
     bool m_closeAfterLoad = false;

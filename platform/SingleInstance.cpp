@@ -32,7 +32,8 @@ QString folderKey(const QString &stateDir)
 #ifdef Q_OS_WIN
     key = key.toLower();
 #endif
-    return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
 // The user's runtime folder is private to the user and emptied at log-out, so nothing stale
@@ -72,7 +73,8 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::becomePrimary(const QString &commandLine, int patience)
 {
-    const QString request = commandLine.isEmpty() ? commandLine : QDir::current().absoluteFilePath(commandLine);
+    const QString request
+        = commandLine.isEmpty() ? commandLine : QDir::current().absoluteFilePath(commandLine);
     const QDeadlineTimer deadline(patience);
     for (;;) {
         // A lock whose holder died is removed by tryLock() itself.

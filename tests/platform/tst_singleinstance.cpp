@@ -77,7 +77,8 @@ private slots:
 
         const QString cwd = QDir::currentPath();
         QTest::newRow("no file") << QString() << QString();
-        QTest::newRow("absolute path") << QStringLiteral("/some/where/a b.txt") << QStringLiteral("/some/where/a b.txt");
+        QTest::newRow("absolute path")
+            << QStringLiteral("/some/where/a b.txt") << QStringLiteral("/some/where/a b.txt");
         QTest::newRow("relative to the later start's folder")
             << QStringLiteral("notes/list.txt") << cwd + QStringLiteral("/notes/list.txt");
         // Quotes are part of the name, as on the panel's own command line.
@@ -131,7 +132,8 @@ private slots:
         // socket file.
         QFile lock(lockPath);
         QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write(QByteArray::number(deadPid()) + "\nnorvik\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+        lock.write(QByteArray::number(deadPid()) + "\nnorvik\n" + QSysInfo::machineHostName().toUtf8()
+                   + '\n');
         lock.close();
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address {};

@@ -78,9 +78,8 @@ private slots:
     {
         const QString path = fileWith(largeText());
         int calls = 0;
-        QVERIFY_THROWS_EXCEPTION(FileAccess::ReadStopped, modTxtFile::ReadTxtFile(path, [&](qint64, qint64) {
-            return ++calls < 2;
-        }));
+        QVERIFY_THROWS_EXCEPTION(FileAccess::ReadStopped,
+                                 modTxtFile::ReadTxtFile(path, [&](qint64, qint64) { return ++calls < 2; }));
         QCOMPARE(calls, 2);
     }
 

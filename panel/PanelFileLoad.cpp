@@ -1,0 +1,227 @@
+#include "panel/PanelFileLoad.h"
+
+#include "platform/AppInfo.h"
+#include "platform/HandlerGuard.h"
+#include "platform/MessageBox.h"
+#include "platform/SystemMemory.h"
+#include "storage/TextLoadLimits.h"
+#include "storage/TextPieces.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+
+// A file this small is waited for when it is to be shown, so it shows at once.
+constexpr qint64 kWaitBytes = 4 * 1024 * 1024;
+// Progress is shown for files that take a noticeable time.
+constexpr qint64 kProgressBytes = 1024 * 1024;
+// A text this short goes into the text box in one go (about a tenth of a second).
+constexpr qsizetype kOneGoCharacters = 1024 * 1024;
+// Pieces of a long text, and how long the window waits at most between two turns of events.
+constexpr qsizetype kPieceCharacters = 32 * 1024;
+constexpr qint64 kTurnMs = 15;
+// Reading is quick beside the insertion: its share of the progress bar.
+constexpr int kReadShare = 20;
+
+} // namespace
+
+PanelFileLoad::PanelFileLoad(QPlainTextEdit *textBox, QStatusBar *statusBar, Replace replace, QWidget *window)
+    : QObject(textBox)
+    , m_textBox(textBox)
+    , m_progress(new QProgressBar(statusBar))
+    , m_replace(std::move(replace))
+    , m_window(window)
+    , m_availableMemory(&platform::availableMemory)
+{
+    m_progress->setObjectName(QStringLiteral("loadProgress"));
+    m_progress->setRange(0, 100);
+    m_progress->setMaximumHeight(statusBar->height());
+    m_progress->hide();
+    statusBar->addPermanentWidget(m_progress, 1);
+
+    m_insertTimer.setInterval(0);
+    m_insertTimer.setSingleShot(true);
+    connect(&m_insertTimer, &QTimer::timeout, this, &PanelFileLoad::insertSome);
+    connect(&m_read, &BackgroundTextRead::finished, this, &PanelFileLoad::readFinished);
+    connect(&m_read, &BackgroundTextRead::progress, this, [this](int percent) {
+        showProgress(percent * kReadShare / 100);
+    });
+}
+
+PanelFileLoad::~PanelFileLoad() = default;
+
+void PanelFileLoad::setAvailableMemory(AvailableMemory availableMemory)
+{
+    m_availableMemory = std::move(availableMemory);
+}
+
+void PanelFileLoad::read(const QString &path, bool reportFailures)
+{
+    cancel();
+    m_path = path;
+    m_reportFailures = reportFailures;
+    m_showing = false;
+    m_size = QFileInfo(path).size();
+
+    const TextLoadLimits::Verdict verdict = TextLoadLimits::check(m_size, m_availableMemory());
+    const QLocale locale;
+    if (verdict == TextLoadLimits::Verdict::TooManyCharacters) {
+        m_refusal = tr("The file \"%1\" is too large for the panel, which holds at most %2 characters. "
+                       "The panel text is unchanged.")
+                        .arg(fileName(), locale.toString(TextLoadLimits::kMaxCharacters));
+        return;
+    }
+    if (verdict == TextLoadLimits::Verdict::NotEnoughMemory) {
+        m_refusal = tr("The file \"%1\" (%2) is too large to open: it needs about %3 of memory, and %4 "
+                       "are free. The panel text is unchanged.")
+                        .arg(fileName(),
+                             locale.formattedDataSize(m_size),
+                             locale.formattedDataSize(TextLoadLimits::memoryNeeded(m_size)),
+                             locale.formattedDataSize(m_availableMemory().value_or(0)));
+        return;
+    }
+    showProgress(0);
+    m_read.start(path);
+}
+
+void PanelFileLoad::show()
+{
+    if (m_showing)
+        return;
+    m_showing = true;
+    if (m_refusal) {
+        const QString message = *m_refusal;
+        m_refusal.reset();
+        refuse(message);
+        return;
+    }
+    if (m_read.isBusy() && m_size <= kWaitBytes)
+        m_read.wait();
+    readFinished();
+}
+
+void PanelFileLoad::load(const QString &path, bool reportFailures)
+{
+    read(path, reportFailures);
+    show();
+}
+
+void PanelFileLoad::readFinished()
+{
+    if (!m_showing)
+        return;
+    if (std::optional<BackgroundTextRead::Result> result = m_read.take())
+        apply(std::move(*result));
+}
+
+void PanelFileLoad::apply(BackgroundTextRead::Result result)
+{
+    if (result.outOfMemory) {
+        refuse(tr("The file \"%1\" is too large to open: there is not enough memory to hold its text. "
+                  "The panel text is unchanged.")
+                   .arg(fileName()));
+        return;
+    }
+    if (result.failure) {
+        m_progress->hide();
+        if (m_reportFailures)
+            platform::showHandlerFailure(m_window, *result.failure);
+        return;
+    }
+    if (result.text.size() <= kOneGoCharacters) {
+        m_progress->hide();
+        m_replace(result.text);
+        return;
+    }
+    // The text box takes no edits meanwhile, so the pieces stay one undo step of their own.
+    m_text = std::move(result.text);
+    m_inserted = 0;
+    m_replacing = true;
+    m_textBox->setReadOnly(true);
+    emit replacingChanged(true);
+    insertSome();
+}
+
+void PanelFileLoad::insertSome()
+{
+    QElapsedTimer turn;
+    turn.start();
+    QTextCursor cursor(m_textBox->document());
+    do {
+        const qsizetype end = TextPieces::pieceEnd(m_text, m_inserted, kPieceCharacters);
+        const QStringView piece = QStringView(m_text).sliced(m_inserted, end - m_inserted);
+        if (m_inserted == 0) {
+            cursor.beginEditBlock();
+            cursor.select(QTextCursor::Document);
+            cursor.insertText(piece.toString());
+            cursor.endEditBlock();
+            // Shown from its beginning, like every freshly loaded text.
+            m_textBox->moveCursor(QTextCursor::Start);
+        } else {
+            cursor.movePosition(QTextCursor::End);
+            cursor.joinPreviousEditBlock();
+            cursor.insertText(piece.toString());
+            cursor.endEditBlock();
+        }
+        m_inserted = end;
+    } while (m_inserted < m_text.size() && turn.elapsed() < kTurnMs);
+
+    showProgress(kReadShare + int((100 - kReadShare) * m_inserted / m_text.size()));
+    if (m_inserted < m_text.size()) {
+        m_insertTimer.start();
+        return;
+    }
+    endReplacing();
+}
+
+void PanelFileLoad::endReplacing()
+{
+    m_insertTimer.stop();
+    m_text = QString();
+    m_inserted = 0;
+    m_progress->hide();
+    if (!m_replacing)
+        return;
+    m_replacing = false;
+    m_textBox->setReadOnly(false);
+    emit replacingChanged(false);
+}
+
+void PanelFileLoad::cancel()
+{
+    m_read.cancel();
+    m_refusal.reset();
+    m_showing = false;
+    if (m_replacing && m_inserted > 0) {
+        // The pieces so far are one undo step: taking it back brings the old text back.
+        m_textBox->document()->undo();
+    }
+    endReplacing();
+}
+
+void PanelFileLoad::showProgress(int percent)
+{
+    if (m_size < kProgressBytes)
+        return;
+    m_progress->setFormat(tr("Loading %1: %p%").arg(fileName()));
+    m_progress->setValue(percent);
+    m_progress->show();
+}
+
+void PanelFileLoad::refuse(const QString &message)
+{
+    m_progress->hide();
+    platform::MessageBox::critical(m_window, message, platform::executableBaseName());
+}
+
+QString PanelFileLoad::fileName() const
+{
+    return QFileInfo(m_path).fileName();
+}

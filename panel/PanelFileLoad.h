@@ -1,0 +1,80 @@
+#pragma once
+
+#include "storage/BackgroundTextRead.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+class QPlainTextEdit;
+class QProgressBar;
+class QStatusBar;
+class QWidget;
+
+// Puts a text file into the panel's text box without stopping the window: the file is read and
+// decoded on a thread of its own, a long text is then inserted piece by piece between events,
+// and the status bar shows the progress. The replacement is one undo step; stopped halfway, it
+// is taken back. A file the panel cannot hold is refused with a message before anything changes.
+class PanelFileLoad : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `replace` replaces the whole text as one undo step; texts short enough for one go use it.
+    using Replace = std::function<void(const QString &text)>;
+    using AvailableMemory = std::function<std::optional<qint64>()>;
+
+    PanelFileLoad(QPlainTextEdit *textBox, QStatusBar *statusBar, Replace replace, QWidget *window);
+    ~PanelFileLoad() override;
+
+    // Starts reading the file at `path` (which exists), stopping a load under way. Its text
+    // replaces the panel's only once show() has been called. A file that cannot be read is
+    // shown as a failure when `reportFailures`, else dropped.
+    void read(const QString &path, bool reportFailures);
+    // From now on the text read replaces the panel's; a short file still being read is waited for.
+    void show();
+    // read() and show().
+    void load(const QString &path, bool reportFailures);
+
+    // Stops the load under way; a text inserted halfway is taken back.
+    void cancel();
+
+    // True while a text is being inserted: the panel text is then not the user's.
+    bool isReplacing() const { return m_replacing; }
+
+    // For tests: the memory the limits are checked against.
+    void setAvailableMemory(AvailableMemory availableMemory);
+
+signals:
+    void replacingChanged(bool replacing);
+
+private:
+    void readFinished();
+    void apply(BackgroundTextRead::Result result);
+    void insertSome();
+    void endReplacing();
+    void showProgress(int percent);
+    void refuse(const QString &message);
+    QString fileName() const;
+
+    QPlainTextEdit *m_textBox;
+    QProgressBar *m_progress;
+    Replace m_replace;
+    QWidget *m_window;
+    AvailableMemory m_availableMemory;
+    BackgroundTextRead m_read;
+    QTimer m_insertTimer;
+
+    QString m_path;
+    qint64 m_size = 0;
+    bool m_reportFailures = false;
+    bool m_showing = false;
+    std::optional<QString> m_refusal;
+
+    QString m_text;
+    qsizetype m_inserted = 0;
+    bool m_replacing = false;
+};

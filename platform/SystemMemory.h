@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+namespace platform {
+
+// Bytes of memory a program can still take without pushing others out, where the system tells.
+std::optional<qint64> availableMemory();
+
+} // namespace platform
