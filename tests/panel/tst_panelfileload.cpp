@@ -1,0 +1,187 @@
+#include "panel/PanelFileLoad.h"
+#include "platform/MessageBox.h"
+#include "storage/modTxtFile.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString textOf(const QPlainTextEdit &box)
+{
+    QString text = box.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u"\r\n"_s);
+    return text;
+}
+
+} // namespace
+
+class TestPanelFileLoad : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QWidget> m_window;
+    QPlainTextEdit *m_box = nullptr;
+    QStatusBar *m_status = nullptr;
+    std::unique_ptr<PanelFileLoad> m_load;
+    QList<platform::MessageBox::Shown> m_messages;
+
+    QString fileWith(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot prepare %s", qPrintable(path));
+        return path;
+    }
+
+    // More than goes into the text box in one go.
+    QString longFile()
+    {
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i)
+            bytes += "line " + QByteArray::number(i) + " of a long file\r\n";
+        return fileWith(u"long.txt"_s, bytes);
+    }
+
+    QProgressBar *progressBar() const { return m_status->findChild<QProgressBar *>(u"loadProgress"_s); }
+
+private slots:
+    void init()
+    {
+        m_window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(m_window.get());
+        m_box = new QPlainTextEdit;
+        m_status = new QStatusBar;
+        layout->addWidget(m_box);
+        layout->addWidget(m_status);
+        m_window->resize(360, 300);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_box->setPlainText(u"old text"_s);
+        // The panel's own undoable replacement.
+        auto replace = [box = m_box](const QString &text) {
+            QTextCursor cursor(box->document());
+            cursor.beginEditBlock();
+            cursor.select(QTextCursor::Document);
+            cursor.insertText(text);
+            cursor.endEditBlock();
+        };
+        m_load = std::make_unique<PanelFileLoad>(m_box, m_status, replace, m_window.get());
+        m_messages.clear();
+        platform::MessageBox::setAnswerer(
+            [this](const platform::MessageBox::Shown &shown) { m_messages.append(shown); });
+    }
+
+    void cleanup()
+    {
+        m_load.reset();
+        m_window.reset();
+        platform::MessageBox::setAnswerer({});
+    }
+
+    void read_changesNothingUntilShown()
+    {
+        const QString path = fileWith(u"short.txt"_s, "new\r\ntext\r\n");
+        m_load->read(path, true);
+        QTest::qWait(200);
+        QCOMPARE(textOf(*m_box), u"old text"_s);
+        m_load->show();
+        QCOMPARE(textOf(*m_box), u"new\r\ntext"_s);
+        m_box->undo();
+        QCOMPARE(textOf(*m_box), u"old text"_s);
+    }
+
+    void longText_goesInBetweenEvents_asOneUndoStep()
+    {
+        const QString path = longFile();
+        int turns = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&turns] { ++turns; });
+        ticker.start(0);
+
+        m_load->load(path, true);
+        QVERIFY(m_load->isReplacing());
+        QVERIFY(m_box->isReadOnly());
+        QVERIFY(progressBar()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_load->isReplacing(), 60000);
+        QVERIFY2(turns > 2, "the event loop did not run while the text went in");
+
+        QCOMPARE(textOf(*m_box), modTxtFile::ReadTxtFile(path));
+        QVERIFY(!m_box->isReadOnly());
+        QVERIFY(!progressBar()->isVisible());
+        QCOMPARE(m_box->textCursor().position(), 0);
+        m_box->undo();
+        QCOMPARE(textOf(*m_box), u"old text"_s);
+    }
+
+    void cancelHalfway_bringsTheOldTextBack()
+    {
+        m_load->load(longFile(), true);
+        QVERIFY(m_load->isReplacing());
+        QTest::qWait(20);
+        m_load->cancel();
+        QVERIFY(!m_load->isReplacing());
+        QCOMPARE(textOf(*m_box), u"old text"_s);
+        QVERIFY(!m_box->isReadOnly());
+    }
+
+    void fileTooLargeToHold_isRefusedBeforeAnythingChanges()
+    {
+        m_load->setAvailableMemory([] { return std::optional<qint64>(1024 * 1024); });
+        m_load->load(longFile(), false);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().text.contains(u"too large"_s), qPrintable(m_messages.first().text));
+        QVERIFY(m_messages.first().text.contains(u"long.txt"_s));
+        QCOMPARE(textOf(*m_box), u"old text"_s);
+        QVERIFY(!m_load->isReplacing());
+    }
+
+    void refusalOfACommandLineFile_comesWhenItIsToBeShown()
+    {
+        m_load->setAvailableMemory([] { return std::optional<qint64>(1024 * 1024); });
+        m_load->read(longFile(), true);
+        QVERIFY(m_messages.isEmpty());
+        m_load->show();
+        QCOMPARE(m_messages.size(), 1);
+    }
+
+    void unreadableFile_isShownOnlyWhenAsked_data()
+    {
+        QTest::addColumn<bool>("report");
+        QTest::newRow("command line") << true;
+        QTest::newRow("drop") << false;
+    }
+
+    void unreadableFile_isShownOnlyWhenAsked()
+    {
+        QFETCH(bool, report);
+        m_load->load(m_dir.path(), report);
+        QCOMPARE(m_messages.size(), report ? 1 : 0);
+        QCOMPARE(textOf(*m_box), u"old text"_s);
+    }
+
+    void secondLoad_replacesAHalfDoneFirst()
+    {
+        m_load->load(longFile(), true);
+        QVERIFY(m_load->isReplacing());
+        m_load->load(fileWith(u"second.txt"_s, "second"), true);
+        QCOMPARE(textOf(*m_box), u"second"_s);
+        m_box->undo();
+        QCOMPARE(textOf(*m_box), u"old text"_s);
+    }
+};
+
+QTEST_MAIN(TestPanelFileLoad)
+#include "tst_panelfileload.moc"
