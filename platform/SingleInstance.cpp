@@ -60,10 +60,12 @@ SingleInstance::SingleInstance(const QString &stateDir, QObject *parent)
 #else
     m_serverName = QDir(dir).filePath(name + QStringLiteral(".socket"));
 #endif
+#ifdef Q_OS_WIN
     m_lock = std::make_unique<QLockFile>(m_lockPath);
     // The panel holds the lock for its whole run: only a dead holder makes a lock stale, never
     // its age.
     m_lock->setStaleLockTime(0);
+#endif
 }
 
 SingleInstance::~SingleInstance()
@@ -77,17 +79,35 @@ bool SingleInstance::becomePrimary(const QString &commandLine, int patience)
         = commandLine.isEmpty() ? commandLine : QDir::current().absoluteFilePath(commandLine);
     const QDeadlineTimer deadline(patience);
     for (;;) {
-        // A lock whose holder died is removed by tryLock() itself.
+#ifdef Q_OS_WIN
+        // Pipes of one name can be opened many times over: the lock decides.
         if (m_lock->tryLock(0)) {
             listen();
             return true;
         }
-        // No lock can be made here (an unwritable runtime folder): a panel without the guard
-        // is better than none.
         if (m_lock->error() != QLockFile::LockFailedError)
             return true;
-        if (handOver(request) == Handoff::Taken)
+#else
+        // Binding the socket's path succeeds for one process only, without the lock file's
+        // flush to disk: the common start pays nothing for the lock.
+        switch (listen()) {
+        case Listen::Listening:
+            return true;
+        case Listen::Failed:
+            // No socket can be made here (an unwritable runtime folder): a panel without the
+            // guard is better than none.
+            return true;
+        case Listen::InUse:
+            break;
+        }
+#endif
+        const Handoff handoff = handOver(request, deadline);
+        if (handoff == Handoff::Taken)
             return false;
+#ifndef Q_OS_WIN
+        if (handoff == Handoff::NoServer && takeOverDeadSocket())
+            return true;
+#endif
         // The holder is starting (not listening yet) or ending (about to let go).
         if (deadline.hasExpired()) {
             qWarning("Norvik: the panel of this folder does not answer; starting another one");
@@ -97,7 +117,22 @@ bool SingleInstance::becomePrimary(const QString &commandLine, int patience)
     }
 }
 
-SingleInstance::Handoff SingleInstance::handOver(const QString &commandLine)
+bool SingleInstance::takeOverDeadSocket()
+{
+    // A socket that refuses connections was left by a run that died. Starts that find it at the
+    // same time take turns, so only one of them removes it and listens.
+    QLockFile turn(m_lockPath);
+    if (!turn.tryLock(kConnectMs))
+        return false;
+    QLocalSocket probe;
+    probe.connectToServer(m_serverName);
+    if (probe.waitForConnected(kConnectMs))
+        return false; // someone took it over meanwhile: hand over to them
+    QLocalServer::removeServer(m_serverName);
+    return listen() == Listen::Listening;
+}
+
+SingleInstance::Handoff SingleInstance::handOver(const QString &commandLine, const QDeadlineTimer &deadline)
 {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
@@ -106,9 +141,9 @@ SingleInstance::Handoff SingleInstance::handOver(const QString &commandLine)
     QDataStream out(&socket);
     out << kRequestMagic << commandLine;
     // The running panel may be in the middle of its slide-in; it answers between two steps.
-    constexpr int kAnswerMs = 30000;
     while (socket.bytesAvailable() < 1) {
-        if (!socket.waitForReadyRead(kAnswerMs))
+        const int wait = deadline.isForever() ? -1 : int(qMax(qint64(kConnectMs), deadline.remainingTime()));
+        if (!socket.waitForReadyRead(wait))
             return Handoff::NoServer;
     }
     char answer = 0;
@@ -116,23 +151,19 @@ SingleInstance::Handoff SingleInstance::handOver(const QString &commandLine)
     return answer == kTaken ? Handoff::Taken : Handoff::Ending;
 }
 
-bool SingleInstance::listen()
+SingleInstance::Listen SingleInstance::listen()
 {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_serverName)) {
-        // A socket left by a run that died: the lock is ours, so no one else listens on it.
-        QLocalServer::removeServer(m_serverName);
-        if (!m_server->listen(m_serverName)) {
-            qWarning("Norvik: cannot listen for later starts: %ls", qUtf16Printable(m_server->errorString()));
-            return false;
-        }
-    }
+    auto server = std::make_unique<QLocalServer>(this);
+    // The runtime folder is the user's alone; the socket needs no rights of its own, and must be
+    // bound in place (not made elsewhere and renamed over an existing one).
+    if (!server->listen(m_serverName))
+        return server->serverError() == QAbstractSocket::AddressInUseError ? Listen::InUse : Listen::Failed;
+    m_server = server.release();
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection())
             serve(socket);
     });
-    return true;
+    return Listen::Listening;
 }
 
 void SingleInstance::serve(QLocalSocket *socket)

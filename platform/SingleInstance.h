@@ -6,15 +6,16 @@
 #include <functional>
 #include <memory>
 
+class QDeadlineTimer;
 class QLocalServer;
 class QLocalSocket;
 class QLockFile;
 
 namespace platform {
 
-// One running panel per state folder. The first start holds a lock for the folder and listens
-// for later starts; a later start hands its command line to the running panel and ends. A lock
-// whose holder has died (a crash, kill -9) is taken over.
+// One running panel per state folder. The first start listens on a local socket named after the
+// folder; a later start hands its command line to the running panel and ends. A socket (or, on
+// Windows, a lock) whose owner has died (a crash, kill -9) is taken over.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -44,13 +45,16 @@ public:
     // Stops serving and lets a later start run its own panel.
     void release();
 
+    // The lock that orders the take-over of a dead panel's socket (on Windows: the panel's lock).
     QString lockPath() const { return m_lockPath; }
     QString serverName() const { return m_serverName; }
 
 private:
     enum class Handoff { Taken, Ending, NoServer };
-    Handoff handOver(const QString &commandLine);
-    bool listen();
+    enum class Listen { Listening, InUse, Failed };
+    Handoff handOver(const QString &commandLine, const QDeadlineTimer &deadline);
+    Listen listen();
+    bool takeOverDeadSocket();
     void serve(QLocalSocket *socket);
 
     QString m_lockPath;

@@ -48,6 +48,7 @@ def main():
     exes = {"off": os.path.abspath(args.bare), "on": os.path.abspath(args.single)}
     results = {"off": [], "on": []}
     with Desktop() as desktop:
+        os.environ["DISPLAY"] = desktop.display
         order = ["off", "on"]
         for i in range(args.runs + 1):
             for kind in (order if i % 2 else order[::-1]):

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QLockFile>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -178,15 +178,12 @@ private slots:
 
     void holderThatNeverAnswers_startsAnotherPanelAfterWaiting()
     {
-        // A live holder without a server: the panel is not kept from starting for good.
-        SingleInstance running(m_state->path());
-        QVERIFY(running.becomePrimary(QString()));
-        running.release();
-        QLockFile held(running.lockPath());
-        QVERIFY(held.tryLock(0));
+        // A live panel that is hung: the user is not kept from a panel for good.
+        QLocalServer hung;
+        QVERIFY(hung.listen(SingleInstance(m_state->path()).serverName()));
 
         LaterStart later(m_state->path(), QString(), 300);
-        QTRY_VERIFY(later.finished());
+        QTRY_VERIFY_WITH_TIMEOUT(later.finished(), 10000);
         QVERIFY(later.primary());
     }
 
@@ -224,8 +221,9 @@ private slots:
             QVERIFY(running.becomePrimary(QString()));
         }
         SingleInstance next(m_state->path());
+        QVERIFY(!QFile::exists(next.serverName()));
         QVERIFY(next.becomePrimary(QString(), 0));
-        QVERIFY(QFile::exists(next.lockPath()));
+        QVERIFY(QFile::exists(next.serverName()));
     }
 
 private:
