@@ -17,7 +17,7 @@ enum class Encoding {
     Windows1252, // anything that is not valid UTF-8
 };
 
-// How decode() will read `bytes`.
+// How decode() reads `bytes`.
 Encoding detect(QByteArrayView bytes);
 
 // True when decode() reads `bytes` as UTF-16. In every other case each byte below 0x80 is the
@@ -28,7 +28,12 @@ bool isUtf16(QByteArrayView bytes);
 // Windows-1252. The mark is never part of the text.
 QString decode(QByteArrayView bytes);
 
-// UTF-8 without a mark.
+// As decode(), but outside UTF-16 each line (ended by CR or LF) is UTF-8 when it is valid UTF-8
+// and Windows-1252 otherwise, so that one line of an older tool garbles no other line.
+QString decodeLineByLine(QByteArrayView bytes);
+
+// UTF-8 that decode() reads back as `text`: without a mark, unless the text itself begins with
+// U+FEFF, which would otherwise be taken for one.
 QByteArray encode(QStringView text);
 
 } // namespace TextCodec

@@ -1,12 +1,11 @@
 #include "storage/Failure.h"
 #include "storage/ProfileIni.h"
-#include "storage/TextCodec.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringEncoder>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,15 +33,33 @@ private:
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     }
 
-    // The recording read bytes as Windows-1252; a foreign file that is valid UTF-8 is read here as
-    // UTF-8, so its expected value is those bytes in UTF-8.
-    static QString expectedHere(const QString &recorded, const QByteArray &fileBytes, bool foreign)
+    // Where a read here differs from the recording by design: the recording read every byte as
+    // Windows-1252, while a line that is valid UTF-8 is UTF-8 here.
+    struct Departure
     {
-        if (!foreign || TextCodec::detect(fileBytes) != TextCodec::Encoding::Utf8)
-            return recorded;
-        QStringEncoder windows1252("windows-1252");
-        const QByteArray bytes = windows1252.encode(recorded);
-        return windows1252.hasError() ? recorded : QString::fromUtf8(bytes);
+        QString caseId;
+        qsizetype step; // counted from 1
+        QString value;
+    };
+    const QList<Departure> kDepartures { { u"I03"_s, 1, u"café"_s } };
+    QList<QString> m_departuresSeen;
+
+    QString expectedHere(const QString &caseId, qsizetype step, const QString &recorded)
+    {
+        for (const Departure &departure : kDepartures) {
+            if (departure.caseId == caseId && departure.step == step) {
+                m_departuresSeen.append(caseId);
+                return departure.value;
+            }
+        }
+        return recorded;
+    }
+
+    static bool isUtf8(const QByteArray &bytes)
+    {
+        QStringDecoder utf8(QStringConverter::Utf8);
+        const QString text = utf8.decode(bytes);
+        return !utf8.hasError();
     }
 
     void compareValues(const QString &ours, const QString &recorded)
@@ -96,15 +113,16 @@ private slots:
         const QJsonValue before = recording[u"before_hex"];
         if (!before.isNull())
             QVERIFY(writeBytes(path, QByteArray::fromHex(before.toString().toLatin1())));
-        bool foreign = true;
 
+        bool written = false; // the file holds what this engine wrote last
         const QJsonArray steps = recording[u"steps"].toArray();
         for (qsizetype i = 0; i < steps.size(); ++i) {
             const QJsonObject step = steps[i].toObject();
             const QString op = step[u"op"].toString();
             const QString where = u"step %1 (%2)"_s.arg(i + 1).arg(op);
             if (op == u"get") {
-                const QString expected = expectedHere(step[u"expect"].toString(), bytesOf(path), foreign);
+                const QString expected
+                    = expectedHere(recording[u"id"].toString(), i + 1, step[u"expect"].toString());
                 const QString actual = ProfileIni::readString(
                     path, step[u"section"].toString(), step[u"key"].toString(), step[u"default"].toString());
                 QVERIFY2(actual == expected, qPrintable(where + u": got \"%1\""_s.arg(actual.left(80))));
@@ -120,13 +138,19 @@ private slots:
                     qWarning("%s", qPrintable(failure.message()));
                 }
                 QVERIFY2(accepted == step[u"expect_ok"].toBool(), qPrintable(where));
-                foreign = false;
+                written = true;
             } else if (op == u"rewrite") {
                 QVERIFY(writeBytes(path, QByteArray::fromHex(step[u"content_hex"].toString().toLatin1())));
-                foreign = true;
+                written = false;
             } else {
                 QFAIL(qPrintable(u"unknown step "_s + op));
             }
+        }
+
+        // A departure that its case no longer reaches would hide a change of the reader.
+        for (const Departure &departure : kDepartures) {
+            if (departure.caseId == recording[u"id"].toString())
+                QVERIFY(m_departuresSeen.contains(departure.caseId));
         }
 
         QCOMPARE(QFileInfo::exists(path), recording[u"after_exists"].toBool());
@@ -139,12 +163,13 @@ private slots:
         compareValues(path, recordedPath);
 
         const QByteArray ours = bytesOf(path);
-        if (foreign && !before.isNull() && afterBytes == QByteArray::fromHex(before.toString().toLatin1())) {
+        if (!written && !before.isNull() && afterBytes == QByteArray::fromHex(before.toString().toLatin1())) {
             // The recording left the file alone, so must we.
             QCOMPARE(ours, afterBytes);
-        } else if (!foreign) {
+        } else if (written) {
             // Written here: UTF-8 without a mark, every line ended by CR LF.
-            QCOMPARE(TextCodec::detect(ours), TextCodec::Encoding::Utf8);
+            QVERIFY(isUtf8(ours));
+            QVERIFY(!ours.startsWith("\xEF\xBB\xBF"));
             QVERIFY(ours.endsWith("\r\n"));
             QCOMPARE(ours.count("\n"), ours.count("\r\n"));
             QCOMPARE(ours.count("\r"), ours.count("\r\n"));
