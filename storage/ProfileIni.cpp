@@ -139,7 +139,11 @@ QStringList splitLines(QStringView text)
 
 QStringList loadLines(const QString &file)
 {
-    return splitLines(TextCodec::decode(FileAccess::readAll(file)));
+    QString text = TextCodec::decodeLineByLine(FileAccess::readAll(file));
+    // Editors of the DOS era end a file with Ctrl-Z, which is no part of the last value.
+    if (text.endsWith(QChar(0x1A)))
+        text.chop(1);
+    return splitLines(text);
 }
 
 struct Range
@@ -192,6 +196,36 @@ QByteArray joinLines(const QStringList &lines)
     return TextCodec::encode(text);
 }
 
+// Sets the key in `lines`; false when it already holds that value.
+bool setValue(QStringList &lines, const QString &section, const QString &key, const QString &value)
+{
+    const QString flatValue = valueForLine(value);
+    if (const auto range = findSection(lines, section)) {
+        const qsizetype line = findKey(lines, *range, key);
+        if (line >= 0) {
+            const Entry old = *entry(lines[line]);
+            if (effectiveValue(old.rawValue) == effectiveValue(flatValue))
+                return false;
+            lines[line] = old.key.toString() + u'=' + flatValue;
+        } else {
+            // Behind the section's last entry, so that blank lines and comments that lead to
+            // the next section stay with it.
+            qsizetype at = range->header + 1;
+            for (qsizetype i = range->header + 1; i < range->end; ++i) {
+                if (!isCommentOrBlank(lines[i]))
+                    at = i + 1;
+            }
+            lines.insert(at, key + u'=' + flatValue);
+        }
+    } else {
+        while (!lines.isEmpty() && trimmedBlanks(lines.constLast()).isEmpty())
+            lines.removeLast();
+        lines.append(u'[' + section + u']');
+        lines.append(key + u'=' + flatValue);
+    }
+    return true;
+}
+
 } // namespace
 
 QString readString(const QString &file, const QString &section, const QString &key, const QString &def)
@@ -213,41 +247,31 @@ QString readString(const QString &file, const QString &section, const QString &k
 
 void writeString(const QString &file, const QString &section, const QString &key, const QString &value)
 {
+    writeStrings(file, section, { { key, value } });
+}
+
+void writeStrings(const QString &file, const QString &section, const QList<KeyValue> &values)
+{
     const QString sectionWanted = trimmedBlanks(upToNul(section)).toString();
-    const QString keyWanted = trimmedBlanks(upToNul(key)).toString();
-    if (sectionWanted.isEmpty() || keyWanted.isEmpty())
-        throw Failure(5, QStringLiteral("Invalid procedure call or argument"));
-    const QString flatValue = valueForLine(value);
+    for (const KeyValue &kv : values) {
+        if (sectionWanted.isEmpty() || trimmedBlanks(upToNul(kv.key)).isEmpty())
+            throw Failure(5, QStringLiteral("Invalid procedure call or argument"));
+    }
 
     QStringList lines;
     if (QFileInfo::exists(file))
         lines = loadLines(file);
-
-    if (const auto range = findSection(lines, sectionWanted)) {
-        const qsizetype line = findKey(lines, *range, keyWanted);
-        if (line >= 0) {
-            const Entry old = *entry(lines[line]);
-            if (effectiveValue(old.rawValue) == effectiveValue(flatValue))
-                return;
-            lines[line] = old.key.toString() + u'=' + flatValue;
-        } else {
-            // Behind the section's last entry, so that blank lines and comments that lead to
-            // the next section stay with it.
-            qsizetype at = range->header + 1;
-            for (qsizetype i = range->header + 1; i < range->end; ++i) {
-                if (!isCommentOrBlank(lines[i]))
-                    at = i + 1;
-            }
-            lines.insert(at, keyWanted + u'=' + flatValue);
-        }
-    } else {
-        while (!lines.isEmpty() && trimmedBlanks(lines.constLast()).isEmpty())
-            lines.removeLast();
-        lines.append(u'[' + sectionWanted + u']');
-        lines.append(keyWanted + u'=' + flatValue);
+    bool changed = false;
+    for (const KeyValue &kv : values) {
+        if (!setValue(lines, sectionWanted, trimmedBlanks(upToNul(kv.key)).toString(), kv.value))
+            continue;
+        changed = true;
+        // As the next single write would read them from the file, so that the file ends up as
+        // a series of single writes would leave it.
+        lines = splitLines(TextCodec::decodeLineByLine(joinLines(lines)));
     }
-
-    FileAccess::replaceAll(file, joinLines(lines));
+    if (changed)
+        FileAccess::replaceAll(file, joinLines(lines));
 }
 
 QStringList sectionNames(const QString &file)

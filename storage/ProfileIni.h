@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,16 @@ QString readString(const QString &file, const QString &section, const QString &k
 // so a value can never add lines. Writing the value a key already holds leaves the file alone.
 // Throws Failure when the file cannot be read or replaced.
 void writeString(const QString &file, const QString &section, const QString &key, const QString &value);
+
+struct KeyValue
+{
+    QString key;
+    QString value;
+};
+
+// Sets several keys of `section` in one replacement of the file, which then holds the same bytes
+// as the single writes in this order would leave. Nothing is written when a name is blank.
+void writeStrings(const QString &file, const QString &section, const QList<KeyValue> &values);
 
 // The section names of the file in their order, duplicates included.
 QStringList sectionNames(const QString &file);

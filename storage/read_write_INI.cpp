@@ -67,13 +67,16 @@ QString read_ini(const QString &file, const QString &section, const QString &key
 
 void write_ini(const QString &file, const QString &section, const QString &key, const QString &value)
 {
+    write_ini_keys(file, section, { { key, value } });
+}
+
+void write_ini_keys(const QString &file, const QString &section, const QList<ProfileIni::KeyValue> &values)
+{
     reportOnFailure(
         [&] {
             if (datei::IfExistDatei(file))
-                ProfileIni::writeString(file, section, key, value);
-            return 0;
+                ProfileIni::writeStrings(file, section, values);
         },
-        0,
         writeReporter());
 }
 

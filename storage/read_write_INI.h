@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/Failure.h"
+#include "storage/ProfileIni.h"
 
 #include <QString>
 
@@ -17,6 +18,10 @@ QString read_ini(const QString &file, const QString &section, const QString &key
 // Writes the value when the file exists (a missing file is skipped silently). Any failure,
 // including a refused write, is handed to the write reporter; nothing reaches the caller.
 void write_ini(const QString &file, const QString &section, const QString &key, const QString &value);
+
+// Writes several keys of one section as one replacement of the file, with the bytes that
+// write_ini for each of them in turn would leave. A failure is reported once.
+void write_ini_keys(const QString &file, const QString &section, const QList<ProfileIni::KeyValue> &values);
 
 // The text without NUL characters; stops once past the fifth position while the result is blank.
 QString CleanIniValue(const QString &text);

@@ -78,7 +78,8 @@ class E2ETestCase(unittest.TestCase):
         if os.geteuid() == 0:
             r = subprocess.run(["chattr", "+i", path], capture_output=True)
             if r.returncode != 0:
-                self.skipTest("cannot make %s unwritable for root here: %s" % (path, r.stderr.decode()))
+                # A skip would leave the path untested wherever the tests run as root.
+                self.fail("cannot make %s unwritable for root here: %s" % (path, r.stderr.decode()))
 
     def shot(self, name):
         return self.desktop.screenshot(os.path.join(self.artifacts, "%s-%s.png" % (self._testMethodName, name)))

@@ -9,6 +9,7 @@
 #include "platform/Twips.h"
 #include "platform/Window.h"
 #include "storage/read_write_INI.h"
+#include "tests/common/RunUnprivileged.h"
 #include "window/XPin.h"
 
 #include <QAction>
@@ -122,6 +123,7 @@ private Q_SLOTS:
     void state_badValues_keepCurrentGeometry();
     void state_unreadableDat_startsEmpty();
     void state_unwritableDat_keepsEarlierSettings();
+    void state_readOnlyIni_reportsOnce();
     void unload_unwritableDat_showsErrorDialog();
 
     void tray_restoresMinimizedOrMaximized_data();
@@ -726,8 +728,7 @@ void tst_MainForm::state_badValues_keepCurrentGeometry()
 
 void tst_MainForm::state_unreadableDat_startsEmpty()
 {
-    if (::geteuid() == 0)
-        QSKIP("root reads every file");
+    RUN_UNPRIVILEGED_WHEN_ROOT();
     writeFile(dat(), "secret\r\n");
     QVERIFY(QFile::setPermissions(dat(), QFileDevice::WriteOwner));
     writeFile(ini(), "[WINDOWPOSITION]\r\nONFRONT=True\r\n");
@@ -748,6 +749,24 @@ void tst_MainForm::state_unwritableDat_keepsEarlierSettings()
     platform::setOuterGeometry(&panel, twips(2880, 1440, 5535, 4005));
     panel.setPanelText(QStringLiteral("lost"));
     QVERIFY_THROWS_EXCEPTION(std::exception, panel.SavePanelState());
+    QCOMPARE(readFile(ini()), earlier);
+}
+
+void tst_MainForm::state_readOnlyIni_reportsOnce()
+{
+    const QByteArray earlier = "[WINDOWPOSITION]\r\ntop=15\r\nleft=30\r\nheight=3000\r\nwidth=4000\r\n";
+    writeFile(ini(), earlier);
+    QVERIFY(QFile::setPermissions(ini(), QFileDevice::ReadOwner));
+    QList<int> failures;
+    read_write_INI::setWriteFailureReporter(
+        [&failures](const Failure &failure) { failures.append(failure.number()); });
+    MainForm &panel = loadedPanel();
+    platform::setOuterGeometry(&panel, twips(2880, 1440, 5535, 4005));
+    QTRY_COMPARE(platform::outerGeometry(&panel).height, 4005.0);
+    panel.SavePanelState();
+    read_write_INI::setWriteFailureReporter({});
+    // The settings are one save: it fails once, and the file keeps all of the earlier run.
+    QCOMPARE(failures, QList<int> { FailureNumber::kPathFileAccessError });
     QCOMPARE(readFile(ini()), earlier);
 }
 

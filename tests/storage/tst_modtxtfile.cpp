@@ -1,5 +1,6 @@
 #include "storage/FileAccess.h"
 #include "storage/modTxtFile.h"
+#include "tests/common/RunUnprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,11 +197,9 @@ private slots:
 
     void readTxtFile_unreadableFile_failsWithPermissionDenied()
     {
+        RUN_UNPRIVILEGED_WHEN_ROOT();
         const QString path = fileWith("secret");
-        QFile::setPermissions(path, {});
-        QFile probe(path);
-        if (probe.open(QIODevice::ReadOnly))
-            QSKIP("this user reads files without read permission");
+        QVERIFY(QFile::setPermissions(path, {}));
         QCOMPARE(failureNumber([&] { modTxtFile::ReadTxtFile(path); }), FailureNumber::kPermissionDenied);
     }
 
@@ -298,15 +297,10 @@ private slots:
 
     void writeTxtFile_folderWithoutWriteAccess_failsWithPermissionDenied()
     {
+        RUN_UNPRIVILEGED_WHEN_ROOT();
         QTemporaryDir locked(m_dir.filePath(u"locked-XXXXXX"_s));
         const QString path = locked.filePath(u"file.txt"_s);
-        QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        QFile probe(locked.filePath(u"probe"_s));
-        if (probe.open(QIODevice::WriteOnly)) {
-            QFile::setPermissions(locked.path(),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            QSKIP("this user writes into folders without write permission");
-        }
+        QVERIFY(QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         QCOMPARE(failureNumber([&] { modTxtFile::WriteTxtFile(path, u"x"_s); }),
                  FailureNumber::kPermissionDenied);
         QFile::setPermissions(locked.path(),

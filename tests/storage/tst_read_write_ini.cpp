@@ -1,6 +1,7 @@
 #include "storage/ProfileIni.h"
 #include "storage/read_write_INI.h"
 #include "storage/string_work.h"
+#include "tests/common/RunUnprivileged.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -105,6 +106,19 @@ private slots:
                                 << u"2|Disk full?|7"_s;
         QTest::newRow("legacy encoding") << section + "Name=caf\xE9\r\n"
                                          << u"Name"_s << QString() << u"café"_s;
+        // One line of an older tool garbles no other line.
+        const QByteArray mixed = section
+            + "Utf=Gr\xC3\xBC\xC3\x9F"
+              "e\r\nOld=caf\xE9\r\nEuro=\xE2\x82\xAC\r\n";
+        QTest::newRow("UTF-8 line beside a legacy line") << mixed << u"Utf"_s << QString() << u"Grüße"_s;
+        QTest::newRow("legacy line beside UTF-8 lines") << mixed << u"Old"_s << QString() << u"café"_s;
+        QTest::newRow("UTF-8 line after a legacy line") << mixed << u"Euro"_s << QString() << u"€"_s;
+        QTest::newRow("Ctrl-Z ending the file") << section + "Top=120\x1A" << u"Top"_s << u"0"_s << u"120"_s;
+        QTest::newRow("Ctrl-Z after the last line end")
+            << section + "Top=120\r\n\x1A" << u"Top"_s << u"0"_s << u"120"_s;
+        QTest::newRow("Ctrl-Z inside a value stays") << section
+                + "Top=1\x1A"
+                  "2\r\n" << u"Top"_s << u"0"_s << u"1\u001A2"_s;
     }
 
     void readIni()
@@ -128,11 +142,9 @@ private slots:
 
     void readIni_unreadableFile_reportsAndGivesEmpty()
     {
+        RUN_UNPRIVILEGED_WHEN_ROOT();
         const QString path = fileWith("[s]\r\nk=v\r\n");
-        QFile::setPermissions(path, {});
-        QFile probe(path);
-        if (probe.open(QIODevice::ReadOnly))
-            QSKIP("this user reads files without read permission");
+        QVERIFY(QFile::setPermissions(path, {}));
         QCOMPARE(read_ini(path, u"s"_s, u"k"_s, u"d"_s), QString());
         QCOMPARE(m_readFailures.size(), 1);
         QCOMPARE(m_readFailures.first().number(), FailureNumber::kPermissionDenied);
@@ -206,6 +218,100 @@ private slots:
         QCOMPARE(read_ini(path, u"s"_s, u"old"_s, QString()), u"café"_s);
         write_ini(path, u"s"_s, u"new"_s, u"naïve"_s);
         QCOMPARE(bytesOf(path), "[s]\r\nold=caf\xC3\xA9\r\nnew=na\xC3\xAFve\r\n"_ba);
+        QVERIFY(m_writeFailures.isEmpty());
+    }
+
+    // Every line keeps its characters, whichever encoding it was read in.
+    void writeIni_mixedEncodings_keepsEveryCharacter()
+    {
+        const QString path = fileWith("[s]\r\nutf=Gr\xC3\xBC\xC3\x9F"
+                                      "e\r\nold=caf\xE9\r\n");
+        write_ini(path, u"s"_s, u"new"_s, u"€"_s);
+        QCOMPARE(bytesOf(path),
+                 "[s]\r\nutf=Gr\xC3\xBC\xC3\x9F"
+                 "e\r\nold=caf\xC3\xA9\r\nnew=\xE2\x82\xAC\r\n"_ba);
+        QCOMPARE(read_ini(path, u"s"_s, u"utf"_s, QString()), u"Grüße"_s);
+        QCOMPARE(read_ini(path, u"s"_s, u"old"_s, QString()), u"café"_s);
+        QVERIFY(m_writeFailures.isEmpty());
+    }
+
+    void writeIni_afterCtrlZ_dropsIt_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+
+        QTest::newRow("right behind the value") << "[s]\r\nk=v\x1A"_ba;
+        QTest::newRow("behind the last line end") << "[s]\r\nk=v\r\n\x1A"_ba;
+    }
+
+    void writeIni_afterCtrlZ_dropsIt()
+    {
+        QFETCH(QByteArray, before);
+        const QString path = fileWith(before);
+        write_ini(path, u"s"_s, u"n"_s, u"1"_s);
+        QCOMPARE(bytesOf(path), "[s]\r\nk=v\r\nn=1\r\n"_ba);
+    }
+
+    // The panel's settings go in one replacement of the file, which holds what the single
+    // writes one after the other leave.
+    void writeIniKeys_sameBytesAsSingleWrites_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QStringList>("values");
+
+        const QStringList all { u"1440"_s, u"2880"_s, u"5100"_s, u"5535"_s, u"True"_s };
+        QTest::newRow("new file") << "\r\n"_ba << all;
+        QTest::newRow("earlier run") << "[WINDOWPOSITION]\r\ntop=0\r\nleft=15\r\nheight=1\r\nwidth=2\r\n"
+                                        "ONFRONT=False\r\n"_ba
+                                     << all;
+        QTest::newRow("some values unchanged")
+            << "[WINDOWPOSITION]\r\ntop=1440\r\nleft=15\r\nheight=5100\r\nwidth=5535\r\nONFRONT=True\r\n"_ba
+            << all;
+        QTest::newRow("nothing changes")
+            << "; mine\n[WINDOWPOSITION]\ntop = 1440\nleft=2880\nheight=5100\nwidth=5535\nONFRONT=True"_ba
+            << all;
+        QTest::newRow("no height and width")
+            << "[WINDOWPOSITION]\r\nheight=9\r\n"_ba
+            << QStringList { u"0"_s, u"0"_s, QString(), QString(), u"False"_s };
+        QTest::newRow("other sections, legacy bytes, Ctrl-Z")
+            << "\xEF\xBB\xBF; caf\xE9\r\n[ERRORS]\r\n53=1|x|5\r\n\r\n[windowposition]\rTOP=3\nleft=\xC3\xA9\x1A"_ba
+            << all;
+        QTest::newRow("no final line end, blank lines at the end") << "[other]\r\nk=v\r\n\r\n\r\n"_ba << all;
+    }
+
+    void writeIniKeys_sameBytesAsSingleWrites()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, values);
+        const QStringList keys { u"top"_s, u"left"_s, u"height"_s, u"width"_s, u"ONFRONT"_s };
+        const QString single = fileWith(before);
+        const QString batch = fileWith(before);
+        QList<ProfileIni::KeyValue> batchValues;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            if (values[i].isEmpty())
+                continue;
+            write_ini(single, u"WINDOWPOSITION"_s, keys[i], values[i]);
+            batchValues.append({ keys[i], values[i] });
+        }
+        write_ini_keys(batch, u"WINDOWPOSITION"_s, batchValues);
+        QCOMPARE(bytesOf(batch), bytesOf(single));
+        QVERIFY(m_writeFailures.isEmpty());
+    }
+
+    void writeIniKeys_readOnlyFile_reportsOnce()
+    {
+        const QString path = fileWith("[s]\r\nk=old\r\n");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        write_ini_keys(path, u"s"_s, { { u"a"_s, u"1"_s }, { u"k"_s, u"new"_s }, { u"b"_s, u"2"_s } });
+        QCOMPARE(bytesOf(path), "[s]\r\nk=old\r\n"_ba);
+        QCOMPARE(m_writeFailures.size(), 1);
+        QCOMPARE(m_writeFailures.first().number(), FailureNumber::kPathFileAccessError);
+    }
+
+    void writeIniKeys_missingFile_createsNothing()
+    {
+        const QString path = m_dir.filePath(u"missing.ini"_s);
+        write_ini_keys(path, u"s"_s, { { u"a"_s, u"1"_s }, { u"b"_s, u"2"_s } });
+        QVERIFY(!QFile::exists(path));
         QVERIFY(m_writeFailures.isEmpty());
     }
 
