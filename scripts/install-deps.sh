@@ -10,7 +10,7 @@ run_packages=(
 )
 test_packages=(
     clang-format
-    libbenchmark-dev
+    libbenchmark-dev clang libclang-rt-14-dev
     xvfb openbox trayer xdotool xclip xsel x11-utils imagemagick python3 e2fsprogs libxdamage1
     desktop-file-utils appstream man-db dpkg-dev
 )

@@ -2,7 +2,7 @@
 # Installs what is missing, checks the formatting, builds with warnings as errors and runs every
 # test: unit, widget and end-to-end (which start their own X desktop), the Debian package
 # (installed, tried and removed again), then the unit and widget tests again under the address
-# and undefined-behaviour sanitizers.
+# and undefined-behaviour sanitizers, and finally each fuzz target for a few seconds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test
@@ -25,3 +25,5 @@ cmake --build "$root/build-sanitize"
 # Qt and fontconfig keep caches alive until exit, which LeakSanitizer reports as leaks.
 (cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --output-on-failure -j2 -LE e2e)
+
+"$root/scripts/fuzz.sh" 5
