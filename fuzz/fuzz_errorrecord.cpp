@@ -1,8 +1,9 @@
 #include "FuzzSupport.h"
 #include "errors/ErrorRecord.h"
+#include "storage/ProfileIni.h"
 
-// Any stored value reads without failing, and a value the
-// configuration dialog stores reads back as it was stored.
+// Any stored value reads without failing, and whatever text the configuration dialog is given,
+// the record it stores reads back with its type, level and text.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
     using namespace FuzzSupport;
@@ -13,20 +14,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const QString value = QString::fromUtf8(rest(data));
 
     const ErrorRecord any = ErrorRecord::fromValue(value);
-    check(any.hasRecord() == !value.isEmpty(), "a record exists exactly when there is a value");
+    check(!any.hasRecord() || !value.isEmpty(), "no value is no record");
     if (any.outcome() == ErrorRecord::Outcome::Show)
         check(any.textToShow(QString()).size() >= (any.hasRecord() ? 2 : 0), "a shown record has its text");
 
-    if (extra.contains(u'|') || iconType == ErrorRecord::kNoErrorType)
+    if (iconType == ErrorRecord::kNoErrorType)
         return 0;
     const QString stored = ErrorRecord::toValue(iconType, extra, level);
+    check(stored.size() <= ProfileIni::kMaxValueLength, "a stored record fits the read buffer", stored);
     const ErrorRecord back = ErrorRecord::fromValue(stored);
     check(back.outcome() == ErrorRecord::Outcome::Show, "a stored record is shown", stored);
     check(back.iconType() == iconType && back.level() == level, "type and level read back", stored);
-    QString flat = extra;
-    flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    flat.replace(u'\r', u' ');
-    flat.replace(u'\n', u' ');
-    check(back.extraText() == flat, "the extra text reads back", stored);
+    const qsizetype room
+        = ProfileIni::kMaxValueLength - QString::number(iconType).size() - QString::number(level).size() - 2;
+    check(back.extraText() == ErrorRecord::storableText(extra, room), "the extra text reads back", stored);
     return 0;
 }

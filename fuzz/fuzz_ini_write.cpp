@@ -58,14 +58,19 @@ bool plainValue(const QString &value)
 
 using Values = QHash<QPair<QString, QString>, QString>;
 
-// Every section and key of the file, folded as the names match, with what a read gives.
+// Every section and key of the file with what a read gives, under the names a caller can pass:
+// a name ends at a NUL, as the C strings of the profile functions do, and folds as names match.
 Values valuesOf(const QString &path)
 {
+    const auto callable = [](const QString &name) {
+        return name.left(name.indexOf(QChar(0)));
+    };
     Values values;
     for (const QString &section : ProfileIni::sectionNames(path)) {
         for (const QString &key : ProfileIni::keyNames(path, section)) {
-            values.insert({ folded(section), folded(key) },
-                          ProfileIni::readString(path, section, key, QStringLiteral("\u0001missing")));
+            values.insert({ folded(callable(section)), folded(callable(key)) },
+                          ProfileIni::readString(
+                              path, callable(section), callable(key), QStringLiteral("\u0001missing")));
         }
     }
     return values;

@@ -73,6 +73,48 @@ class PlatformCasesTest(E2ETestCase):
         panel = self.panel(env=env)
         self.assertEqual(panel.panel_text_via_clipboard(), b"kept elsewhere")
 
+    def test_programFolderOthersCanWrite_keepsStateInUserDataFolder_andFollowsNoLinkThere(self):
+        env = dict(self.desktop.env)
+        data_home = tempfile.mkdtemp(prefix="norvik-e2e-data-")
+        self.addCleanup(shutil.rmtree, data_home, True)
+        env["XDG_DATA_HOME"] = data_home
+        # Someone who can write the program folder plants links aimed at files of this user's.
+        victims = tempfile.mkdtemp(prefix="norvik-e2e-victims-")
+        self.addCleanup(shutil.rmtree, victims, True)
+        for name in ("Norvik.dat", "Norvik.ini"):
+            with open(os.path.join(victims, name), "wb") as f:
+                f.write(b"the user's own file\n")
+            os.symlink(os.path.join(victims, name), self.path(name))
+        os.chmod(self.folder, 0o777)
+        panel = self.panel(env=env)
+        panel.type_text("kept away from the links")
+        panel.close_box()
+        self.assertEqual(panel.wait_exit(), 0)
+        for name in ("Norvik.dat", "Norvik.ini"):
+            with open(os.path.join(victims, name), "rb") as f:
+                self.assertEqual(f.read(), b"the user's own file\n", name)
+            self.assertTrue(os.path.islink(self.path(name)))
+        with open(os.path.join(data_home, "Norvik", "Norvik.dat"), "rb") as f:
+            self.assertEqual(f.read(), b"kept away from the links\r\n")
+
+    def test_linkInOwnProgramFolder_isFollowed(self):
+        # The user keeps the text elsewhere through a link of their own.
+        notes = os.path.join(self.folder, "notes")
+        os.mkdir(notes)
+        with open(os.path.join(notes, "panel.txt"), "wb") as f:
+            f.write(b"from my notes\r\n")
+        os.symlink(os.path.join(notes, "panel.txt"), self.path("Norvik.dat"))
+        panel = self.panel()
+        self.assertEqual(panel.panel_text_via_clipboard(), b"from my notes")
+        self.desktop.set_clipboard(b" and more")
+        panel.click_menu("from Clipboard")
+        wait_until("the append", lambda: panel.panel_text_via_clipboard() == b"from my notes and more\n")
+        panel.close_box()
+        self.assertEqual(panel.wait_exit(), 0)
+        self.assertTrue(os.path.islink(self.path("Norvik.dat")))
+        with open(os.path.join(notes, "panel.txt"), "rb") as f:
+            self.assertEqual(f.read(), b"from my notes and more\r\n\r\n")
+
 
 if __name__ == "__main__":
     main()

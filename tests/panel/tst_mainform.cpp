@@ -9,7 +9,7 @@
 #include "platform/Twips.h"
 #include "platform/Window.h"
 #include "storage/read_write_INI.h"
-#include "tests/common/RunUnprivileged.h"
+#include "tests/common/RerunTest.h"
 #include "window/XPin.h"
 
 #include <QAction>

@@ -1,13 +1,16 @@
 #include "storage/FileAccess.h"
 #include "storage/modTxtFile.h"
-#include "tests/common/RunUnprivileged.h"
+#include "tests/common/RerunTest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
@@ -347,6 +350,57 @@ private slots:
         QCOMPARE(QDir(m_dir.path())
                      .entryList({ u"%1*"_s.arg(QFileInfo(path).fileName()) }, QDir::Files | QDir::Hidden),
                  QStringList { QFileInfo(path).fileName() });
+    }
+
+    // A file system of its own in the test's own mount namespace, filled up: no room for the
+    // text, or no room for one more file.
+    void writeTxtFile_fullDisk_failsWithDiskFullAndKeepsFile_data()
+    {
+        QTest::addColumn<bool>("noFileLeft");
+        QTest::addColumn<int>("length");
+
+        QTest::newRow("no room, short text") << false << 10;
+        QTest::newRow("no room, long text") << false << 20000;
+        QTest::newRow("no file left") << true << 10;
+    }
+
+    void writeTxtFile_fullDisk_failsWithDiskFullAndKeepsFile()
+    {
+        RUN_WITH_PRIVATE_MOUNTS();
+        QFETCH(bool, noFileLeft);
+        QFETCH(int, length);
+        QTemporaryDir disk;
+        QVERIFY(disk.isValid());
+        QVERIFY2(::mount("norvik-test",
+                         qPrintable(disk.path()),
+                         "tmpfs",
+                         MS_NOSUID | MS_NODEV,
+                         "size=64k,nr_inodes=32")
+                     == 0,
+                 std::strerror(errno));
+        const QString path = disk.filePath(u"Norvik.dat"_s);
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old contents\r\n") == 14);
+        }
+        if (noFileLeft) {
+            for (int i = 0; QFile(disk.filePath(u"empty%1"_s.arg(i))).open(QIODevice::WriteOnly); ++i) { }
+        } else {
+            QFile filler(disk.filePath(u"filler"_s));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size()) { }
+        }
+        const QStringList before = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+
+        const int number = failureNumber([&] { modTxtFile::WriteTxtFile(path, QString(length, u'x')); });
+
+        const QByteArray left = bytesOf(path);
+        const QStringList after = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(::umount(qPrintable(disk.path())), 0);
+        QCOMPARE(number, FailureNumber::kDiskFull);
+        QCOMPARE(left, "old contents\r\n"_ba);
+        QCOMPARE(after, before);
     }
 
     void failureFor_fullDisk_isDiskFull()

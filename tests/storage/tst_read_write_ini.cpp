@@ -1,7 +1,7 @@
 #include "storage/ProfileIni.h"
 #include "storage/read_write_INI.h"
 #include "storage/string_work.h"
-#include "tests/common/RunUnprivileged.h"
+#include "tests/common/RerunTest.h"
 
 #include <QFile>
 #include <QTemporaryDir>
