@@ -11,7 +11,7 @@ class QMenu;
 class QMimeData;
 class QPlainTextEdit;
 class QStatusBar;
-class QTimer;
+class TrayHostWatch;
 class XPin;
 class PanelFileLoad;
 
@@ -90,11 +90,11 @@ private:
     QStatusBar *m_StatusBar1 = nullptr;
     XPin *m_XPin1 = nullptr;
     QMenu *m_mnuTray = nullptr;
-    QTimer *m_trayWatch = nullptr;
     AutoSave *m_autoSave = nullptr;
     PanelFileLoad *m_fileLoad = nullptr;
     platform::SingleInstance *m_instance = nullptr;
     QStringList m_laterStarts;
+    TrayHostWatch *m_trayHost = nullptr;
     bool m_hiddenFromTaskList = false;
     bool m_loading = false;
     bool m_closeAfterLoad = false;

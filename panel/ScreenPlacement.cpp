@@ -21,7 +21,63 @@ int clampedStart(int start, int length, int areaStart, int areaLength)
     return std::clamp(start, areaStart, areaStart + areaLength - length);
 }
 
+qint64 overlapArea(const QRect &a, const QRect &b)
+{
+    const QRect overlap = a.intersected(b);
+    return overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+}
+
+// The index of the screen the window covers most, else of the nearest one; -1 without screens.
+qsizetype homeScreen(const QRect &probe, const QList<QRect> &screens)
+{
+    qsizetype best = -1;
+    qint64 bestOverlap = 0;
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        const qint64 overlap = overlapArea(probe, screens.at(i));
+        if (overlap > bestOverlap) {
+            bestOverlap = overlap;
+            best = i;
+        }
+    }
+    if (best >= 0)
+        return best;
+    qint64 nearestGap = std::numeric_limits<qint64>::max();
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        const qint64 gap = gapSquared(probe, screens.at(i));
+        if (gap < nearestGap) {
+            nearestGap = gap;
+            best = i;
+        }
+    }
+    return best;
+}
+
+QRect usableArea(qsizetype screen, const QList<QRect> &screens, const QList<QRect> &available)
+{
+    return screen < available.size() && !available.at(screen).isEmpty() ? available.at(screen)
+                                                                        : screens.at(screen);
+}
+
 } // namespace
+
+QRect fitSize(const QRect &window, const QList<QRect> &screens, const QList<QRect> &available)
+{
+    const QRect probe(window.topLeft(), QSize(std::max(1, window.width()), std::max(1, window.height())));
+    const qsizetype screen = homeScreen(probe, screens);
+    if (screen < 0)
+        return window;
+    const QRect area = usableArea(screen, screens, available);
+    QRect fitted = window;
+    if (window.width() > area.width()) {
+        fitted.setLeft(area.left());
+        fitted.setWidth(area.width());
+    }
+    if (window.height() > area.height()) {
+        fitted.setTop(area.top());
+        fitted.setHeight(area.height());
+    }
+    return fitted;
+}
 
 QRect keepReachable(const QRect &window, const QList<QRect> &screens, const QList<QRect> &available)
 {
@@ -32,20 +88,12 @@ QRect keepReachable(const QRect &window, const QList<QRect> &screens, const QLis
             return window;
     }
 
-    qsizetype nearest = -1;
-    qint64 nearestGap = std::numeric_limits<qint64>::max();
-    for (qsizetype i = 0; i < screens.size(); ++i) {
-        const qint64 gap = gapSquared(probe, screens.at(i));
-        if (gap < nearestGap) {
-            nearestGap = gap;
-            nearest = i;
-        }
-    }
+    // Touching no screen, the window covers none: its home is the nearest.
+    const qsizetype nearest = homeScreen(probe, screens);
     if (nearest < 0)
         return window;
 
-    const QRect area = nearest < available.size() && !available.at(nearest).isEmpty() ? available.at(nearest)
-                                                                                      : screens.at(nearest);
+    const QRect area = usableArea(nearest, screens, available);
     QRect placed = window;
     placed.moveTo(clampedStart(window.left(), probe.width(), area.left(), area.width()),
                   clampedStart(window.top(), probe.height(), area.top(), area.height()));

@@ -10,4 +10,9 @@ namespace ScreenPlacement {
 // `screens` and `available` hold each screen's whole and usable area, in the same order.
 QRect keepReachable(const QRect &window, const QList<QRect> &screens, const QList<QRect> &available);
 
+// A window wider or higher than the usable area of its screen (the one it covers most, else the
+// nearest) gets that area's width or height and is moved into it along that axis; a size that
+// fits stays as it is, wherever the window is.
+QRect fitSize(const QRect &window, const QList<QRect> &screens, const QList<QRect> &available);
+
 } // namespace ScreenPlacement

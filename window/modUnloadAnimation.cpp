@@ -18,10 +18,11 @@ constexpr int kRollUpStep = 45;
 constexpr int kRaiseStep = 45;
 constexpr int kSlideOutStep = 110;
 
-// The counters are 16-bit, as in the stored geometry's original range.
-using Counter = std::int16_t;
+// Twips of a 2560-pixel screen already overflow 16 bits: the counters are 32-bit, which take
+// every step the 16-bit ones took and carry on where those would have stopped.
+using Counter = std::int32_t;
 
-bool fits(long long value)
+bool fits(double value)
 {
     return value >= std::numeric_limits<Counter>::min() && value <= std::numeric_limits<Counter>::max();
 }
@@ -33,8 +34,8 @@ void store(Counter &variable, double value)
     const float single = static_cast<float>(value);
     if (!std::isfinite(single))
         return;
-    const float rounded = std::nearbyint(single);
-    if (rounded < std::numeric_limits<Counter>::min() || rounded > std::numeric_limits<Counter>::max())
+    const double rounded = std::nearbyint(single);
+    if (!fits(rounded))
         return;
     variable = static_cast<Counter>(rounded);
 }
@@ -64,11 +65,11 @@ void LoadAnimation(AnimatedWindow &window)
 
     skipOnFailure([&] { store(counter, window.screenWidth()); });
 
-    // A counter step that leaves the 16-bit range ends its loop: the loop would end there anyway
+    // A counter step that leaves the range ends its loop: the loop would end there anyway
     // if the counter were wider.
     while (counter >= savedLeft) {
         skipOnFailure([&] { window.move(counter, 0, window.width(), window.height()); });
-        const int next = counter - kSlideInStep;
+        const long long next = static_cast<long long>(counter) - kSlideInStep;
         pump(window);
         if (!fits(next))
             break;
@@ -78,7 +79,7 @@ void LoadAnimation(AnimatedWindow &window)
     counter = 0;
     while (counter <= savedTop) {
         skipOnFailure([&] { window.move(window.left(), counter, window.width(), window.height()); });
-        const int next = counter + kLowerStep;
+        const long long next = static_cast<long long>(counter) + kLowerStep;
         pump(window);
         if (!fits(next))
             break;
@@ -87,7 +88,7 @@ void LoadAnimation(AnimatedWindow &window)
 
     counter = 0;
     while (counter <= savedHeight) {
-        const int next = counter + kUnrollStep;
+        const long long next = static_cast<long long>(counter) + kUnrollStep;
         if (!fits(next)) {
             // Beyond the range is beyond the saved height too: the last step unrolls fully.
             skipOnFailure([&] { window.setHeight(savedHeight); });
@@ -107,7 +108,7 @@ void UnloadAnimation(AnimatedWindow &window)
 
     skipOnFailure([&] { store(counter, window.height()); });
     while (counter >= 0) {
-        counter = static_cast<Counter>(counter - kRollUpStep);
+        counter -= kRollUpStep;
         const Counter height = counter > 0 ? counter : Counter(0);
         skipOnFailure([&] { window.setHeight(height); });
         pump(window);
@@ -116,7 +117,7 @@ void UnloadAnimation(AnimatedWindow &window)
     skipOnFailure([&] { store(counter, window.top()); });
     while (counter > 0) {
         skipOnFailure([&] { window.move(window.left(), counter, window.width(), window.height()); });
-        counter = static_cast<Counter>(counter - kRaiseStep);
+        counter -= kRaiseStep;
         pump(window);
     }
 
@@ -128,7 +129,7 @@ void UnloadAnimation(AnimatedWindow &window)
         if (!inside)
             break;
         skipOnFailure([&] { window.move(counter, 0, window.width(), window.height()); });
-        const int next = counter + kSlideOutStep;
+        const long long next = static_cast<long long>(counter) + kSlideOutStep;
         pump(window);
         // On a screen wider than the counter can count the window stops at the counter's end.
         if (!fits(next))

@@ -4,7 +4,7 @@ class AnimatedWindow;
 class QWidget;
 
 // Slide a window onto the screen and off it, in small steps with the event pump after each.
-// Positions and heights are counted in 16-bit twips: a value out of that range is not taken
+// Positions and heights are counted in 32-bit twips: a value out of that range is not taken
 // over, and a loop whose next step would leave it ends there. The AnimatedWindow overloads are
 // GUI-free; the QWidget overloads animate a real window through the platform layer.
 namespace modUnloadAnimation {

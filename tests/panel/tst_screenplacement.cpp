@@ -9,6 +9,8 @@ class tst_ScreenPlacement : public QObject
 private Q_SLOTS:
     void keepReachable_data();
     void keepReachable();
+    void fitSize_data();
+    void fitSize();
 };
 
 void tst_ScreenPlacement::keepReachable_data()
@@ -53,6 +55,46 @@ void tst_ScreenPlacement::keepReachable()
     QFETCH(QList<QRect>, available);
     QFETCH(QRect, placed);
     QCOMPARE(ScreenPlacement::keepReachable(window, screens, available), placed);
+}
+
+void tst_ScreenPlacement::fitSize_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QList<QRect>>("available");
+    QTest::addColumn<QRect>("fitted");
+
+    const QList<QRect> one { QRect(0, 0, 1280, 800) };
+    const QList<QRect> oneAvailable { QRect(0, 24, 1280, 746) };
+    const QList<QRect> two { QRect(0, 0, 1280, 800), QRect(1280, 0, 2560, 1440) };
+
+    QTest::newRow("fits: stays") << QRect(100, 100, 369, 340) << one << oneAvailable
+                                 << QRect(100, 100, 369, 340);
+    QTest::newRow("fits, partly off screen: stays")
+        << QRect(1100, 700, 369, 340) << one << oneAvailable << QRect(1100, 700, 369, 340);
+    QTest::newRow("exactly the usable area: stays")
+        << QRect(0, 24, 1280, 746) << one << oneAvailable << QRect(0, 24, 1280, 746);
+    QTest::newRow("height 2400 on 800: the usable height")
+        << QRect(200, 100, 369, 2400) << one << oneAvailable << QRect(200, 24, 369, 746);
+    QTest::newRow("width 32767: the usable width")
+        << QRect(200, 100, 32767, 340) << one << oneAvailable << QRect(0, 100, 1280, 340);
+    QTest::newRow("both too large") << QRect(-50, -50, 5000, 5000) << one << oneAvailable
+                                    << QRect(0, 24, 1280, 746);
+    QTest::newRow("mostly on the wide screen")
+        << QRect(1200, 100, 369, 2000) << two << two << QRect(1200, 0, 369, 1440);
+    QTest::newRow("on no screen: the nearest")
+        << QRect(5000, 100, 369, 2000) << two << two << QRect(5000, 0, 369, 1440);
+    QTest::newRow("no screens known")
+        << QRect(0, 0, 9000, 9000) << QList<QRect>() << QList<QRect>() << QRect(0, 0, 9000, 9000);
+}
+
+void tst_ScreenPlacement::fitSize()
+{
+    QFETCH(QRect, window);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QList<QRect>, available);
+    QFETCH(QRect, fitted);
+    QCOMPARE(ScreenPlacement::fitSize(window, screens, available), fitted);
 }
 
 QTEST_GUILESS_MAIN(tst_ScreenPlacement)

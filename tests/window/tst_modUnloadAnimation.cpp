@@ -61,14 +61,14 @@ private Q_SLOTS:
     void slideIn_endsNearSavedGeometry_data();
     void slideIn_endsNearSavedGeometry();
     void slideIn_savedHeight100_unrollsIn11Steps();
-    void slideIn_valuesOutOf16Bits_data();
-    void slideIn_valuesOutOf16Bits();
+    void slideIn_valuesBeyond16Bits_data();
+    void slideIn_valuesBeyond16Bits();
     void slideIn_failingSteps_doNotStopTheOthers();
     void slideIn_takesOverWidthChangedDuringPump();
     void slideOut_example_takes280Steps();
     void slideOut_endings_data();
     void slideOut_endings();
-    void slideOut_screenWiderThanCounter_ends();
+    void slideOut_screenWiderThan16Bits_endsAtTheEdge();
     void slideOut_failingReads_skipStores();
 };
 
@@ -156,7 +156,7 @@ void tst_modUnloadAnimation::slideIn_savedHeight100_unrollsIn11Steps()
     QCOMPARE(values(window.callsOf(Kind::SetHeight).mid(1), &Call::height), heights);
 }
 
-void tst_modUnloadAnimation::slideIn_valuesOutOf16Bits_data()
+void tst_modUnloadAnimation::slideIn_valuesBeyond16Bits_data()
 {
     QTest::addColumn<double>("left");
     QTest::addColumn<double>("top");
@@ -167,34 +167,37 @@ void tst_modUnloadAnimation::slideIn_valuesOutOf16Bits_data()
     QTest::addColumn<double>("endHeight");
     QTest::addColumn<int>("steps");
 
-    // An unstorable saved value stays 0.
-    QTest::newRow("left 40000 slides to 0")
-        << 40000.0 << 0.0 << 100.0 << 19200.0 << 0.0 << 0.0 << 100.0 << 193 + 1 + 11;
-    QTest::newRow("top 32768 ends at 0")
-        << 0.0 << 32768.0 << 100.0 << 19200.0 << 0.0 << 0.0 << 100.0 << 193 + 1 + 11;
-    QTest::newRow("height -40000 ends at 0")
-        << 0.0 << 0.0 << -40000.0 << 19200.0 << 0.0 << 0.0 << 0.0 << 193 + 1 + 1;
-    // A screen wider than the counter leaves the counter at 0.
-    QTest::newRow("wide screen, left 3000: no slide")
-        << 3000.0 << 0.0 << 100.0 << 40000.0 << 40000.0 << 0.0 << 100.0 << 0 + 1 + 11;
-    QTest::newRow("wide screen, left -300: 0 to -300")
-        << -300.0 << 0.0 << 100.0 << 40000.0 << -300.0 << 0.0 << 100.0 << 4 + 1 + 11;
-    // Counter steps that leave the range end their loop.
-    QTest::newRow("left -32700 ends there")
-        << -32700.0 << 0.0 << 100.0 << 19200.0 << -32700.0 << 0.0 << 100.0 << 520 + 1 + 11;
-    QTest::newRow("left -32768 ends at -32700")
+    // Screens wider than 32767 twips (2560 px at 96 DPI, 4K at 150 %) slide in all the way.
+    QTest::newRow("2560 px screen, left 30000")
+        << 30000.0 << 0.0 << 100.0 << 38400.0 << 30000.0 << 0.0 << 100.0 << 85 + 1 + 11;
+    QTest::newRow("wide screen, left 3000")
+        << 3000.0 << 0.0 << 100.0 << 40000.0 << 3000.0 << 0.0 << 100.0 << 371 + 1 + 11;
+    QTest::newRow("4K at 150 %, left 3050 ends at 3100")
+        << 3050.0 << 0.0 << 100.0 << 57600.0 << 3100.0 << 0.0 << 100.0 << 546 + 1 + 11;
+    QTest::newRow("wide screen, left -300")
+        << -300.0 << 0.0 << 100.0 << 40000.0 << -300.0 << 0.0 << 100.0 << 404 + 1 + 11;
+    // Beyond 16 bits the values are taken as they are.
+    QTest::newRow("left 40000 beyond the screen: no slide")
+        << 40000.0 << 0.0 << 100.0 << 19200.0 << 19200.0 << 0.0 << 100.0 << 0 + 1 + 11;
+    QTest::newRow("top 32768 ends at 32760")
+        << 0.0 << 32768.0 << 100.0 << 19200.0 << 0.0 << 32760.0 << 100.0 << 193 + 1093 + 11;
+    QTest::newRow("top 40000 ends at 39990")
+        << 0.0 << 40000.0 << 100.0 << 19200.0 << 0.0 << 39990.0 << 100.0 << 193 + 1334 + 11;
+    QTest::newRow("height 40000 unrolls fully")
+        << 0.0 << 0.0 << 40000.0 << 19200.0 << 0.0 << 0.0 << 40000.0 << 193 + 1 + 4001;
+    QTest::newRow("height -40000 stays a strip")
+        << 0.0 << 0.0 << -40000.0 << 19200.0 << 0.0 << 0.0 << 45.0 << 193 + 1 + 0;
+    QTest::newRow("left -32768 ends there")
         << -32768.0 << 0.0 << 100.0 << 19200.0 << -32700.0 << 0.0 << 100.0 << 520 + 1 + 11;
-    QTest::newRow("top 32760 ends there")
-        << 0.0 << 32760.0 << 100.0 << 19200.0 << 0.0 << 32760.0 << 100.0 << 193 + 1093 + 11;
-    QTest::newRow("top 32767 ends at 32760")
-        << 0.0 << 32767.0 << 100.0 << 19200.0 << 0.0 << 32760.0 << 100.0 << 193 + 1093 + 11;
-    QTest::newRow("height 32767 unrolls fully")
-        << 0.0 << 0.0 << 32767.0 << 19200.0 << 0.0 << 0.0 << 32767.0 << 193 + 1 + 3277;
-    QTest::newRow("height 32760 unrolls fully")
-        << 0.0 << 0.0 << 32760.0 << 19200.0 << 0.0 << 0.0 << 32760.0 << 193 + 1 + 3277;
+    // A value no counter can hold is not taken over: the saved value stays 0.
+    QTest::newRow("left 3e9 slides to 0")
+        << 3e9 << 0.0 << 100.0 << 19200.0 << 0.0 << 0.0 << 100.0 << 193 + 1 + 11;
+    QTest::newRow("height 3e9 ends at 0") << 0.0 << 0.0 << 3e9 << 19200.0 << 0.0 << 0.0 << 0.0 << 193 + 1 + 1;
+    QTest::newRow("screen 3e9 wide: no slide from a counter at 0")
+        << 3000.0 << 0.0 << 100.0 << 3e9 << 3e9 << 0.0 << 100.0 << 0 + 1 + 11;
 }
 
-void tst_modUnloadAnimation::slideIn_valuesOutOf16Bits()
+void tst_modUnloadAnimation::slideIn_valuesBeyond16Bits()
 {
     QFETCH(double, left);
     QFETCH(double, top);
@@ -286,16 +289,16 @@ void tst_modUnloadAnimation::slideOut_endings_data()
     QTest::newRow("left beyond screen keeps top")
         << 19200.0 << 100.0 << 40.0 << QList<double> { 0 } << 3 << 19200.0 << 10.0;
     // An unstorable height leaves the counter at 0: one step.
-    QTest::newRow("height 40000: one step")
-        << 19000.0 << 0.0 << 40000.0 << QList<double> { 0 } << 0 << 19110.0 << 0.0;
+    QTest::newRow("height 3e9: one step")
+        << 19000.0 << 0.0 << 3e9 << QList<double> { 0 } << 0 << 19110.0 << 0.0;
     // An unstorable top keeps the roll-up's last value (-45 to -1): no upward moves.
-    QTest::newRow("top 40000: no upward moves")
-        << 19000.0 << 40000.0 << 50.0 << QList<double> { 5, 0 } << 0 << 19110.0 << 0.0;
+    QTest::newRow("top 3e9: no upward moves")
+        << 19000.0 << 3e9 << 50.0 << QList<double> { 5, 0 } << 0 << 19110.0 << 0.0;
     // An unstorable left keeps the counter of the loop before (-45 to 0).
-    QTest::newRow("left 40000 starts at the top's 0")
-        << 40000.0 << 0.0 << 50.0 << QList<double> { 5, 0 } << 0 << 19140.0 << 0.0;
-    QTest::newRow("left and top 40000 start at -40")
-        << 40000.0 << 40000.0 << 50.0 << QList<double> { 5, 0 } << 0 << 19100.0 << 0.0;
+    QTest::newRow("left 3e9 starts at the top's 0")
+        << 3e9 << 0.0 << 50.0 << QList<double> { 5, 0 } << 0 << 19140.0 << 0.0;
+    QTest::newRow("left and top 3e9 start at -40")
+        << 3e9 << 3e9 << 50.0 << QList<double> { 5, 0 } << 0 << 19100.0 << 0.0;
 }
 
 void tst_modUnloadAnimation::slideOut_endings()
@@ -321,14 +324,15 @@ void tst_modUnloadAnimation::slideOut_endings()
     QCOMPARE(window.m_top, endTop);
 }
 
-void tst_modUnloadAnimation::slideOut_screenWiderThanCounter_ends()
+void tst_modUnloadAnimation::slideOut_screenWiderThan16Bits_endsAtTheEdge()
 {
     RecordingWindow window = windowAt(32000, 0, 0, 40000);
     modUnloadAnimation::UnloadAnimation(window);
 
+    // Past 32767 twips to within one step of the right edge, as on a narrower screen.
     const QList<Call> moves = window.callsOf(Kind::Move);
-    QCOMPARE(values(moves, &Call::left), range(32000, 32767, 110));
-    QCOMPARE(window.m_left, 32660.0);
+    QCOMPARE(values(moves, &Call::left), range(32000, 39999, 110));
+    QCOMPARE(window.m_left, 39920.0);
 }
 
 void tst_modUnloadAnimation::slideOut_failingReads_skipStores()

@@ -1,0 +1,156 @@
+#include "platform/TrayHostWatch.h"
+
+#include <QGuiApplication>
+#include <QSystemTrayIcon>
+
+#if defined(NORVIK_HAVE_XCB_XFIXES) && QT_CONFIG(xcb)
+#define NORVIK_X11_TRAY_WATCH 1
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <cstdlib>
+#include <memory>
+#endif
+
+#ifdef NORVIK_X11_TRAY_WATCH
+
+// The owner of the tray selection, as the X server reports it. Qt's own view of the tray host
+// follows a moment later (the new host's announcement, the old one's window destruction), so
+// the reported owner is what counts.
+class TrayHostWatch::X11Selection : public QAbstractNativeEventFilter
+{
+public:
+    static std::unique_ptr<X11Selection> create(TrayHostWatch *watch)
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return nullptr;
+        const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return nullptr;
+        const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_xfixes_id);
+        if (!extension || !extension->present)
+            return nullptr;
+        std::unique_ptr<xcb_xfixes_query_version_reply_t, decltype(&std::free)> version(
+            xcb_xfixes_query_version_reply(
+                connection,
+                xcb_xfixes_query_version(connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
+                nullptr),
+            &std::free);
+        if (!version || version->major_version < 1)
+            return nullptr;
+
+        int screenNumber = 0;
+        if (!xcb_parse_display(nullptr, nullptr, nullptr, &screenNumber))
+            screenNumber = 0;
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+            xcb_screen_next(&screens);
+        if (screens.rem <= 0)
+            return nullptr;
+
+        const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screenNumber);
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(
+                connection,
+                xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.constData()),
+                nullptr),
+            &std::free);
+        if (!atom)
+            return nullptr;
+
+        auto selection
+            = std::unique_ptr<X11Selection>(new X11Selection(watch, atom->atom, extension->first_event));
+        // Selected before the owner is read: a change in between is reported, not lost.
+        xcb_xfixes_select_selection_input(connection,
+                                          screens.data->root,
+                                          atom->atom,
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
+                                              | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+                                              | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+            xcb_get_selection_owner_reply(
+                connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
+            &std::free);
+        selection->m_owner = owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
+        qGuiApp->installNativeEventFilter(selection.get());
+        return selection;
+    }
+
+    ~X11Selection() override
+    {
+        if (qGuiApp)
+            qGuiApp->removeNativeEventFilter(this);
+    }
+
+    bool available() const { return m_owner != XCB_WINDOW_NONE; }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != m_firstEvent + XCB_XFIXES_SELECTION_NOTIFY)
+            return false;
+        const auto *notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event);
+        if (notify->selection != m_selection)
+            return false;
+        const xcb_window_t owner = notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER
+            ? notify->owner
+            : xcb_window_t(XCB_WINDOW_NONE);
+        if (owner != m_owner) {
+            m_owner = owner;
+            Q_EMIT m_watch->changed();
+        }
+        // Others may watch the same selection.
+        return false;
+    }
+
+private:
+    X11Selection(TrayHostWatch *watch, xcb_atom_t selection, uint8_t firstEvent)
+        : m_watch(watch)
+        , m_selection(selection)
+        , m_firstEvent(firstEvent)
+    { }
+
+    TrayHostWatch *m_watch;
+    xcb_atom_t m_selection;
+    uint8_t m_firstEvent;
+    xcb_window_t m_owner = XCB_WINDOW_NONE;
+};
+
+#else
+
+class TrayHostWatch::X11Selection
+{
+};
+
+#endif
+
+TrayHostWatch::TrayHostWatch(QObject *parent)
+    : QObject(parent)
+{
+#ifdef NORVIK_X11_TRAY_WATCH
+    m_x11 = X11Selection::create(this);
+#endif
+    if (!m_x11) {
+        // No notifications to follow: a change is seen when the user comes back to the program.
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                Q_EMIT changed();
+        });
+    }
+}
+
+TrayHostWatch::~TrayHostWatch() = default;
+
+bool TrayHostWatch::available() const
+{
+#ifdef NORVIK_X11_TRAY_WATCH
+    if (m_x11)
+        return m_x11->available();
+#endif
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
