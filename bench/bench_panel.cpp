@@ -5,7 +5,10 @@
 //
 //   bench_panel --benchmark_filter=Append     appends, 1 MiB and 10 MiB panels
 //   bench_panel --benchmark_filter=Load       10 MiB into an empty panel
-//   bench_panel --benchmark_filter=Interleaved  the same, as ratios within each repetition
+//   bench_panel --benchmark_filter=Interleaved  the same, as ratios within each repetition, and
+//                                               start-up with that Norvik.dat (read before the
+//                                               window shows) against a bare edit doing the same
+// The bare edit has the panel text box's font (Courier 9.75 pt), size and scroll bar.
 
 #include "panel/MainForm.h"
 #include "storage/modTxtFile.h"
@@ -73,11 +76,30 @@ QTemporaryDir &stateDir()
     return dir;
 }
 
+// The widgets kept across the repetitions of a benchmark. They must go before the
+// QApplication does: main() releases them.
+std::map<int, std::unique_ptr<MainForm>> &panels()
+{
+    static std::map<int, std::unique_ptr<MainForm>> kept;
+    return kept;
+}
+
+std::map<int, std::unique_ptr<QPlainTextEdit>> &bareEdits()
+{
+    static std::map<int, std::unique_ptr<QPlainTextEdit>> kept;
+    return kept;
+}
+
+void releaseWidgets()
+{
+    panels().clear();
+    bareEdits().clear();
+}
+
 // One panel per size, kept across the repetitions of a benchmark.
 MainForm &panelOf(int mib)
 {
-    static std::map<int, std::unique_ptr<MainForm>> panels;
-    std::unique_ptr<MainForm> &panel = panels[mib];
+    std::unique_ptr<MainForm> &panel = panels()[mib];
     if (!panel) {
         panel = std::make_unique<MainForm>(stateDir().path());
         panel->setPanelText(panelText(mib * kMiB));
@@ -86,13 +108,32 @@ MainForm &panelOf(int mib)
     return *panel;
 }
 
+// The bare counterpart of the panel's text box: a QPlainTextEdit with the same font, size,
+// wrapping and scroll bar, shown on its own.
+std::unique_ptr<QPlainTextEdit> makeBareEdit()
+{
+    static QFont font;
+    static QSize size;
+    if (size.isEmpty()) {
+        MainForm reference(stateDir().path());
+        settle(&reference);
+        const auto *text = reference.findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
+        font = text->font();
+        size = text->size();
+    }
+    auto edit = std::make_unique<QPlainTextEdit>();
+    edit->setFont(font);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->resize(size);
+    return edit;
+}
+
 QPlainTextEdit &bareEditOf(int mib)
 {
-    static std::map<int, std::unique_ptr<QPlainTextEdit>> edits;
-    std::unique_ptr<QPlainTextEdit> &edit = edits[mib];
+    std::unique_ptr<QPlainTextEdit> &edit = bareEdits()[mib];
     if (!edit) {
-        edit = std::make_unique<QPlainTextEdit>();
-        edit->resize(361, 293);
+        edit = makeBareEdit();
         edit->setPlainText(panelText(mib * kMiB));
         settle(edit.get());
     }
@@ -133,6 +174,18 @@ QString &tenMiBFile()
         file.write(panelText(10 * kMiB).toUtf8());
     }
     return path;
+}
+
+// A folder whose Norvik.dat holds the 10 MiB text, as the panel finds it at start-up.
+QTemporaryDir &datFolder()
+{
+    static QTemporaryDir dir;
+    static const bool written = [] {
+        return QFile::copy(tenMiBFile(), QDir(dir.path()).filePath(QStringLiteral("Norvik.dat")));
+    }();
+    if (!written)
+        qFatal("cannot write Norvik.dat");
+    return dir;
 }
 
 void BM_Load_FileIntoPanel(benchmark::State &state)
@@ -176,8 +229,7 @@ void BM_Load_BareSetPlainText(benchmark::State &state)
     const QString text = panelText(10 * kMiB);
     for (auto _ : state) {
         state.PauseTiming();
-        auto edit = std::make_unique<QPlainTextEdit>();
-        edit->resize(361, 293);
+        auto edit = makeBareEdit();
         settle(edit.get());
         state.ResumeTiming();
 
@@ -198,8 +250,7 @@ void BM_Load_Interleaved(benchmark::State &state)
     const QString text = panelText(10 * kMiB);
     QElapsedTimer timer;
     for (auto _ : state) {
-        auto edit = std::make_unique<QPlainTextEdit>();
-        edit->resize(361, 293);
+        auto edit = makeBareEdit();
         settle(edit.get());
         timer.start();
         edit->setPlainText(text);
@@ -223,10 +274,27 @@ void BM_Load_Interleaved(benchmark::State &state)
         const double fromFile = static_cast<double>(timer.nsecsElapsed());
         panel.reset();
 
+        // Start-up with Norvik.dat: the state is read before the window first shows.
+        auto hidden = makeBareEdit();
+        timer.start();
+        hidden->setPlainText(modTxtFile::ReadTxtFile(path));
+        settle(hidden.get());
+        const double bareShown = static_cast<double>(timer.nsecsElapsed());
+        hidden.reset();
+
+        timer.start();
+        panel = std::make_unique<MainForm>(datFolder().path());
+        panel->LoadPanelState();
+        settle(panel.get());
+        const double fromState = static_cast<double>(timer.nsecsElapsed());
+        panel.reset();
+
         state.SetIterationTime(fromFile / 1e9);
         state.counters["bare_ms"] = bare / 1e6;
         state.counters["text_ratio"] = fromText / bare;
         state.counters["file_ratio"] = fromFile / bare;
+        state.counters["bare_shown_ms"] = bareShown / 1e6;
+        state.counters["state_ratio"] = fromState / bareShown;
     }
 }
 
@@ -272,5 +340,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    releaseWidgets();
     return 0;
 }

@@ -1,8 +1,17 @@
-// The whole slide-in and slide-out of a panel-sized window (5535 x 4395 twips) on the platform
-// the environment picks: offscreen for a first figure, xcb under a real window manager for the
-// real one. Reports each phase's time, its steps and the cost per step, and how often the
-// window's contents were painted in each phase.
+// The whole slide-in and slide-out of the real panel (5535 x 4395 twips) on the platform the
+// environment picks: offscreen for the client's own cost, xcb under a real window manager for a
+// first figure of the real one. Reports each phase's time, its steps and the cost per step, and
+// how often the panel text was painted in each phase.
+//
+//   BM_SlideIn/0, /1, /2   empty panel, 5 MiB in short lines, 5 MiB in one line
+//   BM_SlideIn_BareQt      the same steps sent by plain QWidget::setGeometry to a bare window
+//                          with the same text box: what the toolkit alone costs per step
+//
+// These time the client. The X server's and the window manager's share of every step is
+// measured from outside, against the same steps done by a bare X11 client:
+// bench/desktop/run_desktop_bench.py.
 
+#include "panel/MainForm.h"
 #include "platform/EventPump.h"
 #include "platform/Window.h"
 #include "window/QtAnimatedWindow.h"
@@ -15,6 +24,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -25,38 +35,88 @@ namespace {
 
 constexpr platform::TwipsRect kPanel { 3000, 1500, 5535, 4395 };
 
-class CountingEdit : public QPlainTextEdit
+// Counts the paints of a text box's viewport.
+class PaintCounter : public QObject
 {
 public:
+    explicit PaintCounter(QPlainTextEdit *text)
+        : QObject(text)
+    {
+        text->viewport()->installEventFilter(this);
+    }
+
     int paints = 0;
 
 protected:
-    void paintEvent(QPaintEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        ++paints;
-        QPlainTextEdit::paintEvent(event);
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
     }
 };
 
-// A panel-like window that may be as low as a strip.
+QString textOf(int kind)
+{
+    const QString line = QStringLiteral("The quick brown fox jumps over the lazy dog 0123456789 abcdefghij");
+    const qsizetype count = 5 * 1024 * 1024 / (line.size() + 2);
+    switch (kind) {
+    case 1:
+        return QString(line + QStringLiteral("\r\n")).repeated(count);
+    case 2:
+        return QString(line + QLatin1Char(0x20)).repeated(count);
+    default:
+        return QString();
+    }
+}
+
+// The real panel, with its text.
 struct Panel
 {
-    QMainWindow window;
-    CountingEdit *text = new CountingEdit;
+    QTemporaryDir folder;
+    MainForm window { folder.path() };
+    QPlainTextEdit *textBox = window.findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
+    PaintCounter *text = new PaintCounter(textBox);
 
-    Panel()
+    explicit Panel(int kind = 0) { window.setPanelText(textOf(kind)); }
+};
+
+// A bare window with the panel's text box, moved by plain Qt calls.
+class BareQtWindow : public AnimatedWindow
+{
+public:
+    QMainWindow window;
+    QPlainTextEdit *textBox = new QPlainTextEdit;
+    PaintCounter *text = new PaintCounter(textBox);
+
+    BareQtWindow()
     {
-        window.menuBar()->addMenu(QStringLiteral("&Datei"));
-        window.menuBar()->addMenu(QStringLiteral("?"));
-        text->setPlainText(QStringLiteral("Norvik\r\n").repeated(40));
-        text->setMinimumSize(0, 0);
-        window.setCentralWidget(text);
-        window.statusBar()->showMessage(QStringLiteral("Ascii: 65"));
-        window.statusBar()->setMinimumSize(0, 0);
+        window.menuBar()->addAction(QStringLiteral("to Clipboard"));
+        QFont font(QStringLiteral("Courier"));
+        font.setPointSizeF(9.75);
+        textBox->setFont(font);
+        textBox->setMinimumSize(0, 0);
+        window.setCentralWidget(textBox);
         window.menuBar()->setMinimumSize(0, 0);
         window.setMinimumSize(0, 0);
         window.layout()->setSizeConstraint(QLayout::SetNoConstraint);
     }
+
+    double left() const override { return window.x() * 15.0; }
+    double top() const override { return window.y() * 15.0; }
+    double width() const override { return window.width() * 15.0; }
+    double height() const override { return window.height() * 15.0; }
+    void setLeft(double left) override { move(left, top(), width(), height()); }
+    void setTop(double top) override { move(left(), top, width(), height()); }
+    void setHeight(double height) override { move(left(), top(), width(), height); }
+    void move(double left, double top, double width, double height) override
+    {
+        window.setGeometry(
+            int(left / 15), int(top / 15), std::max(1, int(width / 15)), std::max(1, int(height / 15)));
+    }
+    void show() override { window.show(); }
+    double screenWidth() const override { return 1280 * 15.0; }
+    void pumpEvents() override { platform::pumpEvents(); }
 };
 
 // Splits an animation into its three phases by the kind of step, and times each. Slide-in:
@@ -71,7 +131,7 @@ public:
         int paints = 0;
     };
 
-    PhaseClock(QWidget *window, CountingEdit *text, bool slideOut)
+    PhaseClock(QWidget *window, PaintCounter *text, bool slideOut)
         : QtAnimatedWindow(window)
         , m_text(text)
         , m_slideOut(slideOut)
@@ -128,7 +188,7 @@ private:
         m_phase = std::max(phase, 0);
     }
 
-    CountingEdit *m_text;
+    PaintCounter *m_text;
     bool m_slideOut;
     QElapsedTimer m_clock;
     qint64 m_phaseStart = 0;
@@ -136,6 +196,39 @@ private:
     int m_phase = 0;
     bool m_shown = false;
     double m_lastLeft = -1e9;
+};
+
+// Counts the steps of an animation run on another window.
+class RecordingSteps : public AnimatedWindow
+{
+public:
+    explicit RecordingSteps(AnimatedWindow &window)
+        : m_window(window)
+    { }
+
+    int steps = 0;
+
+    double left() const override { return m_window.left(); }
+    double top() const override { return m_window.top(); }
+    double width() const override { return m_window.width(); }
+    double height() const override { return m_window.height(); }
+    void setLeft(double left) override { m_window.setLeft(left); }
+    void setTop(double top) override { m_window.setTop(top); }
+    void setHeight(double height) override { m_window.setHeight(height); }
+    void move(double left, double top, double width, double height) override
+    {
+        m_window.move(left, top, width, height);
+    }
+    void show() override { m_window.show(); }
+    double screenWidth() const override { return m_window.screenWidth(); }
+    void pumpEvents() override
+    {
+        m_window.pumpEvents();
+        ++steps;
+    }
+
+private:
+    AnimatedWindow &m_window;
 };
 
 void add(std::array<PhaseClock::Phase, 3> &total, const PhaseClock &clock)
@@ -165,7 +258,7 @@ void report(benchmark::State &state,
 
 void BM_SlideIn(benchmark::State &state)
 {
-    Panel panel;
+    Panel panel(static_cast<int>(state.range(0)));
     std::array<PhaseClock::Phase, 3> total {};
     for (auto _ : state) {
         state.PauseTiming();
@@ -181,6 +274,29 @@ void BM_SlideIn(benchmark::State &state)
     }
     static const char *const names[3] = { "left", "down", "unroll" };
     report(state, total, names);
+}
+
+void BM_SlideIn_BareQt(benchmark::State &state)
+{
+    BareQtWindow bare;
+    int steps = 0;
+    int paints = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bare.window.hide();
+        bare.move(kPanel.left, kPanel.top, kPanel.width, kPanel.height);
+        platform::pumpEvents();
+        const int paintsBefore = bare.text->paints;
+        RecordingSteps counted(bare);
+        state.ResumeTiming();
+
+        modUnloadAnimation::LoadAnimation(counted);
+        steps += counted.steps;
+        paints += bare.text->paints - paintsBefore;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["steps"] = steps / iterations;
+    state.counters["paints"] = paints / iterations;
 }
 
 void BM_SlideOut(benchmark::State &state)
@@ -205,7 +321,8 @@ void BM_SlideOut(benchmark::State &state)
     report(state, total, names);
 }
 
-BENCHMARK(BM_SlideIn)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SlideIn)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SlideIn_BareQt)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SlideOut)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -43,7 +43,11 @@ public:
             return nullptr;
 
         int screenNumber = 0;
-        if (!xcb_parse_display(nullptr, nullptr, nullptr, &screenNumber))
+        int displayNumber = 0;
+        char *host = nullptr;
+        if (xcb_parse_display(nullptr, &host, &displayNumber, &screenNumber))
+            std::free(host);
+        else
             screenNumber = 0;
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
         for (int i = 0; i < screenNumber && screens.rem > 0; ++i)

@@ -300,25 +300,17 @@ private:
         return m_handle && m_window->testAttribute(Qt::WA_WState_Created) && m_window->isVisible();
     }
 
-    // Qt takes the window manager's late answers to earlier steps for the window's geometry. When
-    // the widget's size is already the one asked, QWidget only moves the window, and QWindow
-    // sends its own stale size along: a strip between two growing steps, or as the last step.
-    // Agreeing with QWindow first asks nothing, and then the whole rectangle is sent.
+    // One request per step, the whole rectangle, straight to the window. QWidget alone would send
+    // a move with QWindow's size (or a resize with its position), which is the window manager's
+    // late answer to an earlier step; agreeing with QWindow first costs a second request that
+    // sends the window back: twice the work for the X server and the window manager at every
+    // step, and a repaint of a stale size. Once QWindow holds the new rectangle, the widget takes
+    // it over without asking the window system again.
     void placeLive(const QRect &client)
     {
         const QScopedValueRollback placing(m_placing, true);
-        const QRect known = m_handle->geometry();
-        const QSize knownBounded
-            = known.size().expandedTo(m_window->minimumSize()).boundedTo(m_window->maximumSize());
-        if (!known.isEmpty() && knownBounded == known.size())
-            m_window->setGeometry(known);
-        const QRect from = m_window->geometry();
+        m_handle->setGeometry(client);
         m_window->setGeometry(client);
-        const QRect placed = m_window->geometry();
-        // QWindow holds a size the widget cannot take: the move went with it, send the whole.
-        if (placed.size() == from.size() && placed.topLeft() != from.topLeft()
-            && known.size() != placed.size())
-            m_handle->setGeometry(placed);
     }
 
     QWidget *m_window;

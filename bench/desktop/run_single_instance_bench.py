@@ -4,7 +4,7 @@
 The bare Qt window of the start-up benchmark, built twice: as it is, and with the panel's
 single-instance check (lock, local server, Qt Network loaded) in front of its window. Both run
 in turns, in rotated order, each in a fresh folder, on a headless desktop; the clock runs from
-just before exec to the first paint (first_paint.py). Goal: the check adds at most 5 ms
+just before exec to the first paint (panel_complete.py). Goal: the check adds at most 5 ms
 (difference of the medians, and median of the per-round differences).
 
   run_single_instance_bench.py --bare BUILD/bench/desktop/bench_bare_window \
@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 sys.path.insert(0, HERE)
 
 from desktop import Desktop  # noqa: E402
-from first_paint import measure  # noqa: E402
+from panel_complete import measure  # noqa: E402
 
 GOAL_MS = 5.0
 

@@ -31,6 +31,7 @@ def main():
 
 class E2ETestCase(unittest.TestCase):
     tray = "trayer"
+    screen = (1280, 800)
 
     @classmethod
     def setUpClass(cls):
@@ -38,7 +39,7 @@ class E2ETestCase(unittest.TestCase):
         cls.artifacts = os.path.join(ARGS.artifacts, name, cls.__name__)
         shutil.rmtree(cls.artifacts, ignore_errors=True)
         os.makedirs(cls.artifacts)
-        cls.desktop = Desktop(tray=cls.tray, log_dir=cls.artifacts).start()
+        cls.desktop = Desktop(tray=cls.tray, size=cls.screen, log_dir=cls.artifacts).start()
         try:
             cls.menu = MenuLayout(cls.desktop, ARGS.dropper)
         except BaseException:

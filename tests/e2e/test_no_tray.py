@@ -39,6 +39,19 @@ class NoTrayTest(E2ETestCase):
             self.assertEqual(panel.wait_exit(), 0)
             self.desktop.stop_process(tray)
 
+    def test_trayHostComingAndGoing_panelLeavesTaskListAndComesBack(self):
+        panel = self.panel()
+        skipped = lambda: "_NET_WM_STATE_SKIP_TASKBAR" in self.desktop.net_wm_state(panel.wid)
+        self.assertFalse(skipped())
+        tray = self.desktop.start_tray()
+        try:
+            wait_until("the panel to leave the task list", skipped, 10)
+        finally:
+            self.desktop.stop_process(tray)
+        wait_until("the panel to come back to the task list", lambda: not skipped(), 10)
+        panel.close_box()
+        self.assertEqual(panel.wait_exit(), 0)
+
     def client_list(self):
         out = self.desktop.run(["xprop", "-root", "_NET_CLIENT_LIST"])
         return [int(v, 16) for v in out.split("#", 1)[1].replace(",", " ").split()] if "#" in out else []
