@@ -2,6 +2,8 @@
 #include "platform/Twips.h"
 #include "platform/Window.h"
 
+#include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -41,6 +43,8 @@ private Q_SLOTS:
     void outerGeometry_zeroHeight_isAccepted();
     void outerGeometry_stepsBeforeTheWindowSystemAnswers_endAtLastStep_data();
     void outerGeometry_stepsBeforeTheWindowSystemAnswers_endAtLastStep();
+    void steps_repaintTheTextOnlyWhenItsVisibleSizeChanges_data();
+    void steps_repaintTheTextOnlyWhenItsVisibleSizeChanges();
     void topmost_switchesLiveWindowWithoutHiding();
     void topmost_beforeShow_appliesAtShow();
     void taskList_hiddenAndShownAgain_keepsWindowType();
@@ -208,6 +212,52 @@ void tst_platformWindow::outerGeometry_stepsBeforeTheWindowSystemAnswers_endAtLa
     QTest::qWait(50);
     QCOMPARE(window.windowHandle()->frameGeometry(), outer);
     QCOMPARE(window.frameGeometry(), outer);
+}
+
+void tst_platformWindow::steps_repaintTheTextOnlyWhenItsVisibleSizeChanges_data()
+{
+    QTest::addColumn<platform::TwipsRect>("step");
+    QTest::addColumn<bool>("repaints");
+
+    // From 1500, 1500, 5535 x 4500 twips (100, 100, 369 x 300 px).
+    QTest::newRow("move left") << platform::TwipsRect { 1400, 1500, 5535, 4500 } << false;
+    QTest::newRow("move down") << platform::TwipsRect { 1500, 1530, 5535, 4500 } << false;
+    QTest::newRow("height within the same pixel") << platform::TwipsRect { 1500, 1500, 5535, 4505 } << false;
+    QTest::newRow("one pixel higher") << platform::TwipsRect { 1500, 1500, 5535, 4515 } << true;
+}
+
+void tst_platformWindow::steps_repaintTheTextOnlyWhenItsVisibleSizeChanges()
+{
+    QFETCH(platform::TwipsRect, step);
+    QFETCH(bool, repaints);
+
+    class PaintCounter : public QObject
+    {
+    public:
+        int paints = 0;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+
+    QMainWindow window;
+    auto *text = new QPlainTextEdit(QStringLiteral("one line of text\n").repeated(50));
+    window.setCentralWidget(text);
+    platform::setOuterGeometry(&window, { 1500, 1500, 5535, 4500 });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.windowHandle()->frameGeometry(), QRect(100, 100, 369, 300));
+    QTest::qWait(50);
+
+    PaintCounter counter;
+    text->viewport()->installEventFilter(&counter);
+    platform::setOuterGeometry(&window, step);
+    QTest::qWait(50);
+    QCOMPARE(counter.paints > 0, repaints);
 }
 
 void tst_platformWindow::topmost_switchesLiveWindowWithoutHiding()
