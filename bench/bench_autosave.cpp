@@ -1,0 +1,273 @@
+// Saving a 10 MiB panel: what a save while the panel runs costs the user-interface thread, and
+// what the end's save costs against a plain write + fsync + rename of the same bytes. Everything
+// runs in one process, side by side in every repetition, and the counters are ratios or
+// percentiles taken within the run.
+//
+//   bench_autosave --benchmark_filter=AutoSave   50 saves while appending, beside a bare edit
+//   bench_autosave --benchmark_filter=EndSave    the end's save beside the plain write
+
+#include "panel/AutoSave.h"
+#include "panel/MainForm.h"
+#include "storage/modTxtFile.h"
+#include "window/XPin.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSaves = 50;
+constexpr int kEndSaves = 9;
+constexpr qsizetype kMiB = 1024 * 1024;
+
+// Lines of 78 characters and CR LF, as a collected log would look.
+QString tenMiBText()
+{
+    const QString line
+        = QStringLiteral("2026-12-15 05:30:00 collected line of text, some words, a number 1234567890 ab")
+              .left(78)
+        + QStringLiteral("\r\n");
+    return line.repeated(10 * kMiB / line.size());
+}
+
+// What one "from Clipboard" appends: 1 KiB of clipboard text.
+QString clipboardText()
+{
+    return QStringLiteral("clipboard text ").repeated(1024 / 15).left(1024);
+}
+
+// CPU time of the calling thread: on a busy machine the wall clock also counts other processes.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1;
+    return values.at(std::min(index, values.size() - 1));
+}
+
+void settle(QWidget *window)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        qFatal("window not exposed");
+    QCoreApplication::processEvents();
+}
+
+// When the event now being delivered to a timer began: the save runs in its timer's event.
+class TimerEventClock : public QObject
+{
+public:
+    qint64 startNs = 0;
+    double startCpuMs = 0;
+    QElapsedTimer clock;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer && qobject_cast<QTimer *>(watched)) {
+            startNs = clock.nsecsElapsed();
+            startCpuMs = threadCpuMs();
+        }
+        return false;
+    }
+};
+
+// The real worker thread; notes for each save how long the user-interface thread spent on it,
+// from the start of its timer's event until the worker has the text.
+class MeasuringRunner : public SaveRunner
+{
+public:
+    explicit MeasuringRunner(const TimerEventClock *clock)
+        : m_clock(clock)
+    { }
+    void run(std::function<void()> job) override
+    {
+        stallsMs.push_back(static_cast<double>(m_clock->clock.nsecsElapsed() - m_clock->startNs) / 1e6);
+        stallsCpuMs.push_back(threadCpuMs() - m_clock->startCpuMs);
+        m_thread->run(std::move(job));
+    }
+    void waitForDone() override { m_thread->waitForDone(); }
+
+    std::vector<double> stallsMs;
+    std::vector<double> stallsCpuMs;
+
+private:
+    const TimerEventClock *m_clock;
+    std::unique_ptr<SaveRunner> m_thread = threadSaveRunner();
+};
+
+double msSince(const QElapsedTimer &timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Per save: the append before it, the user-interface thread's share of the save (from the
+// moment it is due until the worker has the text), and an append while the worker writes. The
+// bare edit, of the panel's font and size, does the same two appends and never saves.
+void BM_AutoSave_StallWhileAppending(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString text = tenMiBText();
+    const QString appended = clipboardText() + QStringLiteral("\r\n");
+    QGuiApplication::clipboard()->setText(clipboardText());
+
+    MainForm panel(dir.path());
+    panel.setPanelText(text);
+    settle(&panel);
+    auto *text1 = panel.findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
+    QAction *fromClipboard = panel.findChild<QAction *>(QStringLiteral("mnuAusZwischenAblage"));
+    TimerEventClock timerClock;
+    timerClock.clock.start();
+    qApp->installEventFilter(&timerClock);
+    auto measuring = std::make_unique<MeasuringRunner>(&timerClock);
+    MeasuringRunner *runner = measuring.get();
+    // Due at once, so every append is followed by a save.
+    AutoSave autoSave(text1->document(), {}, nullptr, std::move(measuring), AutoSaveSchedule(0, 0));
+    autoSave.start(QDir(dir.path()).filePath(QStringLiteral("Norvik.dat")));
+
+    QPlainTextEdit bare;
+    bare.setFont(text1->font());
+    bare.resize(text1->size());
+    bare.setLineWrapMode(text1->lineWrapMode());
+    bare.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    bare.setPlainText(text);
+    settle(&bare);
+
+    std::vector<double> appendBefore, appendWhileWriting, bareAppend;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        for (int i = 0; i < kSaves; ++i) {
+            runner->waitForDone();
+            QCoreApplication::processEvents();
+
+            timer.start();
+            fromClipboard->trigger();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
+                                            | QEventLoop::ExcludeSocketNotifiers);
+            appendBefore.push_back(msSince(timer));
+
+            while (runner->stallsMs.size() < static_cast<size_t>(i) + 1)
+                QCoreApplication::processEvents();
+
+            timer.start();
+            fromClipboard->trigger();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
+                                            | QEventLoop::ExcludeSocketNotifiers);
+            appendWhileWriting.push_back(msSince(timer));
+
+            for (int k = 0; k < 2; ++k) {
+                timer.start();
+                QTextCursor cursor(bare.document());
+                cursor.movePosition(QTextCursor::End);
+                cursor.insertText(appended);
+                QCoreApplication::processEvents();
+                bareAppend.push_back(msSince(timer));
+            }
+        }
+    }
+    autoSave.stop();
+    qApp->removeEventFilter(&timerClock);
+    state.counters["save_stall_p90_ms"] = percentile(runner->stallsMs, 0.9);
+    state.counters["save_stall_max_ms"] = percentile(runner->stallsMs, 1.0);
+    state.counters["save_stall_cpu_p90_ms"] = percentile(runner->stallsCpuMs, 0.9);
+    state.counters["saves"] = static_cast<double>(runner->stallsMs.size());
+    state.counters["append_p90_ms"] = percentile(appendBefore, 0.9);
+    state.counters["append_while_writing_p90_ms"] = percentile(appendWhileWriting, 0.9);
+    state.counters["bare_append_p90_ms"] = percentile(bareAppend, 0.9);
+}
+
+// write + fsync + rename, nothing else: the least any safe replacement of the file costs.
+void plainReplace(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = target + ".tmp";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) != bytes.size()
+        || ::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.constData(), target.constData()) != 0)
+        qFatal("plain write failed");
+}
+
+// The end's save (text, geometry and pin) and its text part alone, beside a plain replacement
+// of Norvik.dat's final bytes, in one repetition each time.
+void BM_EndSave_Interleaved(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    MainForm panel(dir.path());
+    panel.findChild<XPin *>(QStringLiteral("XPin1"))->init(&panel);
+    panel.setPanelText(tenMiBText());
+    settle(&panel);
+    auto *text1 = panel.findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
+    const QString dat = QDir(dir.path()).filePath(QStringLiteral("Norvik.dat"));
+    const QString plain = QDir(dir.path()).filePath(QStringLiteral("plain.dat"));
+    panel.SavePanelState();
+    QFile saved(dat);
+    if (!saved.open(QIODevice::ReadOnly))
+        qFatal("no Norvik.dat");
+    const QByteArray bytes = saved.readAll();
+    saved.close();
+
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        plainReplace(plain, bytes);
+        const double plainMs = msSince(timer);
+
+        timer.start();
+        panel.SavePanelState();
+        const double endSaveMs = msSince(timer);
+
+        timer.start();
+        modTxtFile::WriteTxtFile(dat, panel.panelText());
+        const double textMs = msSince(timer);
+
+        timer.start();
+        const QString onePass = text1->document()->toRawText();
+        const double onePassMs = msSince(timer);
+        timer.start();
+        const QString panelText = panel.panelText();
+        const double panelTextMs = msSince(timer);
+
+        state.SetIterationTime(endSaveMs / 1e3);
+        state.counters["plain_ms"] = plainMs;
+        state.counters["end_save_ratio"] = endSaveMs / plainMs;
+        state.counters["text_save_ratio"] = textMs / plainMs;
+        state.counters["panelText_vs_one_pass"] = panelTextMs / onePassMs;
+        benchmark::DoNotOptimize(onePass.size() + panelText.size());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_AutoSave_StallWhileAppending)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndSave_Interleaved)
+    ->Iterations(1)
+    ->Repetitions(kEndSaves)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
