@@ -58,6 +58,11 @@ void AutoSave::start(const QString &path)
 {
     m_path = path;
     m_running = true;
+    const bool unsaved = m_startedBefore && m_changedWhileStopped;
+    m_startedBefore = true;
+    m_changedWhileStopped = false;
+    if (unsaved)
+        changed();
 }
 
 void AutoSave::stop()
@@ -69,8 +74,10 @@ void AutoSave::stop()
 
 void AutoSave::changed()
 {
-    if (!m_running)
+    if (!m_running) {
+        m_changedWhileStopped = true;
         return;
+    }
     m_schedule.changed(m_clock.elapsed());
     arm();
 }

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void change_isSavedWithCrLf();
     void nothingChanged_nothingWritten();
     void changesBeforeStartOrAfterStop_areNotSaved();
+    void changesWhileStopped_areSavedOnTheNextStart();
     void savedText_isTheTextWhenTheSaveWasDue();
     void stop_waitsForTheSaveUnderWay();
     void failures_reportedOncePerRun();
@@ -169,6 +170,19 @@ void tst_AutoSave::changesBeforeStartOrAfterStop_areNotSaved()
     type(m_document, QStringLiteral(" after the stop"));
     QTest::qWait(3 * kLongestWaitMs);
     QVERIFY(!QFile::exists(dat()));
+}
+
+void tst_AutoSave::changesWhileStopped_areSavedOnTheNextStart()
+{
+    // As while a long file goes in piece by piece: the pieces are not saved, the whole file is.
+    auto saver = autoSave(std::make_unique<InlineRunner>());
+    saver->start(dat());
+    saver->stop();
+    type(m_document, QStringLiteral("went in while stopped"));
+    QTest::qWait(3 * kLongestWaitMs);
+    QVERIFY(!QFile::exists(dat()));
+    saver->start(dat());
+    QTRY_COMPARE(readFile(dat()), QByteArray("went in while stopped\r\n"));
 }
 
 void tst_AutoSave::savedText_isTheTextWhenTheSaveWasDue()
