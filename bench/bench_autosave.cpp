@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -79,18 +80,61 @@ void settle(QWidget *window)
     QCoreApplication::processEvents();
 }
 
-// When the event now being delivered to a timer began: the save runs in its timer's event.
-class TimerEventClock : public QObject
+// Fires at every turn of the event loop and keeps the longest time between two turns since it
+// was last reset: the longest a keystroke would have waited.
+class TurnProbe : public QObject
 {
 public:
+    explicit TurnProbe(const QElapsedTimer *clock)
+        : m_clock(clock)
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock->nsecsElapsed();
+            m_longestNs = std::max(m_longestNs, now - m_lastNs);
+            m_lastNs = now;
+        });
+        m_timer.start();
+    }
+    const QTimer *timer() const { return &m_timer; }
+    void reset()
+    {
+        m_lastNs = m_clock->nsecsElapsed();
+        m_longestNs = 0;
+    }
+    // Counts the turn now running up to this moment.
+    double longestMs() const
+    {
+        return static_cast<double>(std::max(m_longestNs, m_clock->nsecsElapsed() - m_lastNs)) / 1e6;
+    }
+
+private:
+    const QElapsedTimer *m_clock;
+    QTimer m_timer;
+    qint64 m_lastNs = 0;
+    qint64 m_longestNs = 0;
+};
+
+// A save begins in the timer's event that finds the worker idle (one that finds it still writing
+// the save before only tries again later): from then on until the worker has the text, the probe
+// measures the longest turn, and the thread's CPU time is counted.
+class SaveWindow : public QObject
+{
+public:
+    QElapsedTimer clock;
+    TurnProbe probe { &clock };
     qint64 startNs = 0;
     double startCpuMs = 0;
-    QElapsedTimer clock;
+    bool open = false;
+    std::atomic<bool> writing = false;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Timer && qobject_cast<QTimer *>(watched)) {
+        if (!open && !writing && event->type() == QEvent::Timer && watched != probe.timer()
+            && qobject_cast<QTimer *>(watched)) {
+            open = true;
+            probe.reset();
             startNs = clock.nsecsElapsed();
             startCpuMs = threadCpuMs();
         }
@@ -98,27 +142,35 @@ protected:
     }
 };
 
-// The real worker thread; notes for each save how long the user-interface thread spent on it,
-// from the start of its timer's event until the worker has the text.
+// The real worker thread; notes for each save what it cost the user-interface thread: the
+// longest stretch without a turn of the event loop, the time from due to the worker having the
+// text, and the CPU time spent meanwhile.
 class MeasuringRunner : public SaveRunner
 {
 public:
-    explicit MeasuringRunner(const TimerEventClock *clock)
-        : m_clock(clock)
+    explicit MeasuringRunner(SaveWindow *window)
+        : m_window(window)
     { }
     void run(std::function<void()> job) override
     {
-        stallsMs.push_back(static_cast<double>(m_clock->clock.nsecsElapsed() - m_clock->startNs) / 1e6);
-        stallsCpuMs.push_back(threadCpuMs() - m_clock->startCpuMs);
-        m_thread->run(std::move(job));
+        stallsMs.push_back(m_window->probe.longestMs());
+        takeMs.push_back(static_cast<double>(m_window->clock.nsecsElapsed() - m_window->startNs) / 1e6);
+        uiCpuMs.push_back(threadCpuMs() - m_window->startCpuMs);
+        m_window->open = false;
+        m_window->writing = true;
+        m_thread->run([window = m_window, job = std::move(job)] {
+            job();
+            window->writing = false;
+        });
     }
     void waitForDone() override { m_thread->waitForDone(); }
 
     std::vector<double> stallsMs;
-    std::vector<double> stallsCpuMs;
+    std::vector<double> takeMs;
+    std::vector<double> uiCpuMs;
 
 private:
-    const TimerEventClock *m_clock;
+    SaveWindow *m_window;
     std::unique_ptr<SaveRunner> m_thread = threadSaveRunner();
 };
 
@@ -127,8 +179,9 @@ double msSince(const QElapsedTimer &timer)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// Per save: the append before it, the user-interface thread's share of the save (from the
-// moment it is due until the worker has the text), and an append while the worker writes. The
+// Per save: the append before it, the user-interface thread's share of the save (its longest
+// stretch without a turn of the event loop from the moment the save is due until the worker has
+// the text), and an append while the worker writes. The
 // bare edit, of the panel's font and size, does the same two appends and never saves.
 void BM_AutoSave_StallWhileAppending(benchmark::State &state)
 {
@@ -142,10 +195,10 @@ void BM_AutoSave_StallWhileAppending(benchmark::State &state)
     settle(&panel);
     auto *text1 = panel.findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
     QAction *fromClipboard = panel.findChild<QAction *>(QStringLiteral("mnuAusZwischenAblage"));
-    TimerEventClock timerClock;
-    timerClock.clock.start();
-    qApp->installEventFilter(&timerClock);
-    auto measuring = std::make_unique<MeasuringRunner>(&timerClock);
+    SaveWindow saveWindow;
+    saveWindow.clock.start();
+    qApp->installEventFilter(&saveWindow);
+    auto measuring = std::make_unique<MeasuringRunner>(&saveWindow);
     MeasuringRunner *runner = measuring.get();
     // Due at once, so every append is followed by a save.
     AutoSave autoSave(text1->document(), {}, nullptr, std::move(measuring), AutoSaveSchedule(0, 0));
@@ -192,10 +245,11 @@ void BM_AutoSave_StallWhileAppending(benchmark::State &state)
         }
     }
     autoSave.stop();
-    qApp->removeEventFilter(&timerClock);
+    qApp->removeEventFilter(&saveWindow);
     state.counters["save_stall_p90_ms"] = percentile(runner->stallsMs, 0.9);
     state.counters["save_stall_max_ms"] = percentile(runner->stallsMs, 1.0);
-    state.counters["save_stall_cpu_p90_ms"] = percentile(runner->stallsCpuMs, 0.9);
+    state.counters["save_take_p90_ms"] = percentile(runner->takeMs, 0.9);
+    state.counters["save_ui_cpu_p90_ms"] = percentile(runner->uiCpuMs, 0.9);
     state.counters["saves"] = static_cast<double>(runner->stallsMs.size());
     state.counters["append_p90_ms"] = percentile(appendBefore, 0.9);
     state.counters["append_while_writing_p90_ms"] = percentile(appendWhileWriting, 0.9);

@@ -38,7 +38,7 @@ AutoSave::AutoSave(QTextDocument *document,
                    std::unique_ptr<SaveRunner> runner,
                    AutoSaveSchedule schedule)
     : QObject(parent)
-    , m_document(document)
+    , m_snapshot(document)
     , m_report(std::move(report))
     , m_runner(std::move(runner))
     , m_schedule(schedule)
@@ -46,7 +46,7 @@ AutoSave::AutoSave(QTextDocument *document,
     m_clock.start();
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &AutoSave::saveNow);
-    connect(m_document, &QTextDocument::contentsChanged, this, &AutoSave::changed);
+    connect(document, &QTextDocument::contentsChanged, this, &AutoSave::changed);
 }
 
 AutoSave::~AutoSave()
@@ -69,6 +69,7 @@ void AutoSave::stop()
 {
     m_running = false;
     m_timer.stop();
+    m_snapshot.cancel();
     m_runner->waitForDone();
 }
 
@@ -97,13 +98,18 @@ void AutoSave::saveNow()
     if (!m_running)
         return;
     // One save at a time: a slow disk delays the next save instead of piling them up.
-    if (m_saving) {
+    if (m_saving || m_snapshot.taking()) {
         m_timer.start(kBusyRetryMs);
         return;
     }
-    // The one pass over the document that the user-interface thread pays for.
-    QString raw = m_document->toRawText();
+    m_snapshot.take([this](QString raw) { textTaken(std::move(raw)); });
+}
+
+void AutoSave::textTaken(QString raw)
+{
+    // What changed while the text was taken is in it.
     m_schedule.saveStarted();
+    arm();
     m_saving = true;
     m_runner->run([this, path = m_path, raw = std::move(raw)] {
         std::optional<Failure> failure;

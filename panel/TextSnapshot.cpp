@@ -1,0 +1,84 @@
+#include "panel/TextSnapshot.h"
+
+#include <QElapsedTimer>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+TextSnapshot::TextSnapshot(QTextDocument *document, TextSlicing slicing, QObject *parent)
+    : QObject(parent)
+    , m_document(document)
+    , m_slicing(slicing)
+{
+    // A document without a layout does not tell where it changed.
+    m_document->documentLayout();
+    connect(m_document, &QTextDocument::contentsChange, this, [this](int position, int, int) {
+        changed(position);
+    });
+}
+
+void TextSnapshot::take(Taken taken)
+{
+    if (m_taken)
+        return;
+    m_taken = std::move(taken);
+    m_copy.clear();
+    // Room for what is typed or appended meanwhile: growing beyond it would copy the whole text
+    // again in one go. Only the pages written are touched, slice by slice.
+    const qsizetype length = documentLength();
+    m_copy.reserve(length + length / 8 + 64 * 1024);
+    takeSlices();
+}
+
+void TextSnapshot::cancel()
+{
+    m_taken = nullptr;
+    m_copy = QString();
+}
+
+void TextSnapshot::changed(int position)
+{
+    // Nothing before `position` changed, so the copy up to there still holds.
+    if (m_taken && position < m_copy.size())
+        m_copy.truncate(std::max(0, position));
+}
+
+qsizetype TextSnapshot::documentLength() const
+{
+    // The document counts the separator after its last paragraph, which is not part of the text.
+    return std::max(0, m_document->characterCount() - 1);
+}
+
+void TextSnapshot::takeSlices()
+{
+    m_sliceQueued = false;
+    if (!m_taken)
+        return;
+    QElapsedTimer turn;
+    turn.start();
+    while (m_copy.size() < documentLength()) {
+        QTextCursor slice(m_document);
+        const qsizetype from = m_copy.size();
+        slice.setPosition(static_cast<int>(from));
+        slice.setPosition(static_cast<int>(std::min(documentLength(), from + m_slicing.characters)),
+                          QTextCursor::KeepAnchor);
+        m_copy.append(slice.selectedText());
+        if (m_copy.size() < documentLength() && turn.nsecsElapsed() >= m_slicing.turnBudgetNs) {
+            if (!m_sliceQueued) {
+                m_sliceQueued = true;
+                QTimer::singleShot(0, this, &TextSnapshot::takeSlices);
+            }
+            return;
+        }
+    }
+    // A change the document did not report would leave a copy of another length; then the one
+    // pass over the whole document is worth its cost.
+    if (m_copy.size() != documentLength())
+        m_copy = m_document->toRawText();
+    Taken taken = std::move(m_taken);
+    m_taken = nullptr;
+    taken(std::exchange(m_copy, QString()));
+}
