@@ -1,12 +1,12 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/LocalChannel.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
@@ -124,71 +124,55 @@ bool SingleInstance::takeOverDeadSocket()
     QLockFile turn(m_lockPath);
     if (!turn.tryLock(kConnectMs))
         return false;
-    QLocalSocket probe;
-    probe.connectToServer(m_serverName);
-    if (probe.waitForConnected(kConnectMs))
+    if (localListenerAnswers(m_serverName, kConnectMs))
         return false; // someone took it over meanwhile: hand over to them
-    QLocalServer::removeServer(m_serverName);
+    removeLocalName(m_serverName);
     return listen() == Listen::Listening;
 }
 
 SingleInstance::Handoff SingleInstance::handOver(const QString &commandLine, const QDeadlineTimer &deadline)
 {
-    QLocalSocket socket;
-    socket.connectToServer(m_serverName);
-    if (!socket.waitForConnected(kConnectMs))
-        return Handoff::NoServer;
-    QDataStream out(&socket);
+    QByteArray request;
+    QDataStream out(&request, QIODevice::WriteOnly);
     out << kRequestMagic << commandLine;
-    // The running panel may be in the middle of its slide-in; it answers between two steps.
-    while (socket.bytesAvailable() < 1) {
-        const int wait = deadline.isForever() ? -1 : int(qMax(qint64(kConnectMs), deadline.remainingTime()));
-        if (!socket.waitForReadyRead(wait))
-            return Handoff::NoServer;
-    }
-    char answer = 0;
-    socket.getChar(&answer);
-    return answer == kTaken ? Handoff::Taken : Handoff::Ending;
+    const std::optional<char> answer = askLocal(m_serverName, request, kConnectMs, deadline);
+    if (!answer)
+        return Handoff::NoServer;
+    return *answer == kTaken ? Handoff::Taken : Handoff::Ending;
 }
 
 SingleInstance::Listen SingleInstance::listen()
 {
-    auto server = std::make_unique<QLocalServer>(this);
-    // The runtime folder is the user's alone; the socket needs no rights of its own, and must be
-    // bound in place (not made elsewhere and renamed over an existing one).
-    if (!server->listen(m_serverName))
-        return server->serverError() == QAbstractSocket::AddressInUseError ? Listen::InUse : Listen::Failed;
-    m_server = server.release();
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection())
-            serve(socket);
+    using Reply = LocalListener::Reply;
+    auto listener = std::make_unique<LocalListener>([this](const QByteArray &received) {
+        QDataStream in(received);
+        quint32 magic = 0;
+        in >> magic;
+        if (in.status() == QDataStream::Ok && magic != kRequestMagic)
+            return Reply { Reply::Kind::Reject };
+        QString commandLine;
+        in >> commandLine;
+        if (in.status() != QDataStream::Ok)
+            return Reply { Reply::Kind::NeedMore }; // the rest is still on its way
+        return Reply { Reply::Kind::Answer, answer(commandLine) };
     });
-    return Listen::Listening;
+    // The runtime folder is the user's alone; the socket needs no rights of its own.
+    switch (listener->listen(m_serverName)) {
+    case LocalListener::Listen::Listening:
+        m_listener = std::move(listener);
+        return Listen::Listening;
+    case LocalListener::Listen::InUse:
+        return Listen::InUse;
+    case LocalListener::Listen::Failed:
+        break;
+    }
+    return Listen::Failed;
 }
 
-void SingleInstance::serve(QLocalSocket *socket)
+char SingleInstance::answer(const QString &commandLine)
 {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    auto answerRequest = [this, socket] {
-        QDataStream in(socket);
-        in.startTransaction();
-        quint32 magic = 0;
-        QString commandLine;
-        in >> magic >> commandLine;
-        if (!in.commitTransaction())
-            return; // the rest of the request is still on its way
-        if (magic != kRequestMagic) {
-            socket->abort();
-            return;
-        }
-        const Answer answer = m_handler ? m_handler(commandLine) : Answer::Ending;
-        socket->putChar(answer == Answer::Taken ? kTaken : kEnding);
-        socket->flush();
-        socket->disconnectFromServer();
-    };
-    connect(socket, &QLocalSocket::readyRead, this, answerRequest);
-    if (socket->bytesAvailable() > 0)
-        answerRequest();
+    const Answer answer = m_handler ? m_handler(commandLine) : Answer::Ending;
+    return answer == Answer::Taken ? kTaken : kEnding;
 }
 
 void SingleInstance::setHandler(Handler handler)
@@ -198,11 +182,7 @@ void SingleInstance::setHandler(Handler handler)
 
 void SingleInstance::release()
 {
-    if (m_server) {
-        m_server->close();
-        delete m_server;
-        m_server = nullptr;
-    }
+    m_listener.reset();
     if (m_lock && m_lock->isLocked())
         m_lock->unlock();
 }

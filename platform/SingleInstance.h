@@ -7,11 +7,11 @@
 #include <memory>
 
 class QDeadlineTimer;
-class QLocalServer;
-class QLocalSocket;
 class QLockFile;
 
 namespace platform {
+
+class LocalListener;
 
 // One running panel per state folder. The first start listens on a local socket named after the
 // folder; a later start hands its command line to the running panel and ends. A socket (or, on
@@ -55,12 +55,12 @@ private:
     Handoff handOver(const QString &commandLine, const QDeadlineTimer &deadline);
     Listen listen();
     bool takeOverDeadSocket();
-    void serve(QLocalSocket *socket);
+    char answer(const QString &commandLine);
 
     QString m_lockPath;
     QString m_serverName;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer *m_server = nullptr;
+    std::unique_ptr<LocalListener> m_listener;
     Handler m_handler;
 };
 
