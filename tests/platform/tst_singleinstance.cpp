@@ -1,10 +1,12 @@
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +104,46 @@ private slots:
         QTRY_VERIFY(later.finished());
         QVERIFY(!later.primary());
         QCOMPARE(received, QStringList { handed });
+    }
+
+    void requestInPieces_isAnswered_strangerIsTurnedAway()
+    {
+        SingleInstance running(m_state->path());
+        QVERIFY(running.becomePrimary(QString()));
+        QStringList received;
+        running.setHandler([&received](const QString &text) {
+            received.append(text);
+            return SingleInstance::Answer::Taken;
+        });
+
+        // Someone else's client: no answer, the connection is closed, nothing is handed over.
+        QLocalSocket stranger;
+        stranger.connectToServer(running.serverName());
+        QVERIFY(stranger.waitForConnected(1000));
+        stranger.write("GET / HTTP/1.0\r\n\r\n");
+        QTRY_COMPARE(stranger.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(stranger.readAll(), QByteArray());
+
+        // A request written by Qt's own socket, in two parts with a pause between them.
+        QByteArray request;
+        QDataStream out(&request, QIODevice::WriteOnly);
+        out << quint32(0x4e564b31) << QStringLiteral("/tmp/in pieces.txt");
+        QLocalSocket slow;
+        slow.connectToServer(running.serverName());
+        QVERIFY(slow.waitForConnected(1000));
+        slow.write(request.left(7));
+        slow.flush();
+        QTest::qWait(50);
+        QVERIFY(received.isEmpty());
+        slow.write(request.mid(7));
+        QTRY_COMPARE(slow.bytesAvailable(), qint64(1));
+        QCOMPARE(slow.read(1), QByteArray("T"));
+        QCOMPARE(received, QStringList { QStringLiteral("/tmp/in pieces.txt") });
+
+        // The panel goes on serving later starts.
+        LaterStart later(m_state->path(), QString());
+        QTRY_VERIFY(later.finished());
+        QVERIFY(!later.primary());
     }
 
     void sameFolderBySecondSpelling_isTheSameFolder()
