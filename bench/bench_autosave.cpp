@@ -7,6 +7,7 @@
 //   bench_autosave --benchmark_filter=EndSave    the end's save beside the plain write
 
 #include "panel/AutoSave.h"
+#include "panel/DocumentText.h"
 #include "panel/MainForm.h"
 #include "storage/modTxtFile.h"
 #include "window/XPin.h"
@@ -297,7 +298,7 @@ void BM_EndSave_Interleaved(benchmark::State &state)
         const double endSaveMs = msSince(timer);
 
         timer.start();
-        modTxtFile::WriteTxtFile(dat, panel.panelText());
+        modTxtFile::WriteTxtFile(dat, DocumentText::PanelTextSource(text1->document()));
         const double textMs = msSince(timer);
 
         timer.start();

@@ -1,7 +1,8 @@
 #include "panel/TextSnapshot.h"
 
+#include "panel/DocumentText.h"
+
 #include <QElapsedTimer>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -48,8 +49,7 @@ void TextSnapshot::changed(int position)
 
 qsizetype TextSnapshot::documentLength() const
 {
-    // The document counts the separator after its last paragraph, which is not part of the text.
-    return std::max(0, m_document->characterCount() - 1);
+    return DocumentText::rawLength(m_document);
 }
 
 void TextSnapshot::takeSlices()
@@ -60,12 +60,9 @@ void TextSnapshot::takeSlices()
     QElapsedTimer turn;
     turn.start();
     while (m_copy.size() < documentLength()) {
-        QTextCursor slice(m_document);
         const qsizetype from = m_copy.size();
-        slice.setPosition(static_cast<int>(from));
-        slice.setPosition(static_cast<int>(std::min(documentLength(), from + m_slicing.characters)),
-                          QTextCursor::KeepAnchor);
-        m_copy.append(slice.selectedText());
+        m_copy.append(DocumentText::rawPiece(
+            m_document, from, std::min(documentLength(), from + m_slicing.characters)));
         if (m_copy.size() < documentLength() && turn.nsecsElapsed() >= m_slicing.turnBudgetNs) {
             if (!m_sliceQueued) {
                 m_sliceQueued = true;

@@ -31,6 +31,10 @@ QByteArray readAll(const QString &path, const ReadProgress &progress);
 // file is refused, as is a folder. The file keeps its permissions. Throws Failure.
 void replaceAll(const QString &path, const QByteArray &bytes);
 
+// The same, with the contents made a piece at a time: `nextPiece` is asked until it gives
+// nothing, so a long file never needs all its bytes in memory at once.
+void replaceAll(const QString &path, const std::function<QByteArray()> &nextPiece);
+
 // The failure for an operation on `path` that Qt reported as `error`.
 Failure failureFor(const QString &path, QFileDevice::FileError error);
 

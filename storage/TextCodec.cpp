@@ -141,10 +141,15 @@ QByteArray encode(QStringView text)
 {
     QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QByteArray bytes = utf8.encode(text);
-    // decode() drops one leading mark, so a text that begins with one gets a second.
-    if (text.startsWith(kBom))
-        bytes.prepend(kUtf8Bom);
+    if (const QByteArrayView mark = markFor(text); !mark.isEmpty())
+        bytes.prepend(mark);
     return bytes;
+}
+
+QByteArrayView markFor(QStringView start)
+{
+    // decode() drops one leading mark, so a text that begins with one gets a second.
+    return start.startsWith(kBom) ? QByteArrayView(kUtf8Bom) : QByteArrayView();
 }
 
 } // namespace TextCodec

@@ -36,4 +36,7 @@ QString decodeLineByLine(QByteArrayView bytes);
 // U+FEFF, which would otherwise be taken for one.
 QByteArray encode(QStringView text);
 
+// The mark encode() puts before the bytes of a text that begins with `start`.
+QByteArrayView markFor(QStringView start);
+
 } // namespace TextCodec

@@ -3,6 +3,11 @@
 #include "storage/FileAccess.h"
 #include "storage/TextCodec.h"
 
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <utility>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -88,17 +93,46 @@ QString ReadTxtFile(const QString &path, const FileAccess::ReadProgress &progres
 
 void WriteTxtFile(const QString &path, const QString &text)
 {
+    WriteTxtFile(path, StringTextSource(text));
+}
+
+void WriteTxtFile(const QString &path, const TextSource &text, qsizetype pieceLength)
+{
     // Spaces only: tabs and line ends are part of the text.
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
+    while (begin < end && text.at(begin) == u' ')
         ++begin;
-    while (end > begin && text[end - 1] == u' ')
+    while (end > begin && text.at(end - 1) == u' ')
         --end;
 
-    QByteArray bytes = TextCodec::encode(QStringView(text).sliced(begin, end - begin));
-    bytes.append("\r\n");
-    FileAccess::replaceAll(path, bytes);
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString piece;
+    qsizetype from = begin;
+    bool ended = false;
+    FileAccess::replaceAll(path, [&]() -> QByteArray {
+        if (from >= end)
+            return std::exchange(ended, true) ? QByteArray() : QByteArrayLiteral("\r\n");
+        qsizetype to = std::min(end, from + std::max<qsizetype>(1, pieceLength));
+        // A character made of two halves stays in one piece, so the pieces encode as the whole.
+        if (to < end && QChar::isHighSurrogate(text.at(to - 1)))
+            ++to;
+        // Keeps its room from the piece before.
+        piece.truncate(0);
+        text.appendPiece(from, to, piece);
+        QByteArray bytes = utf8.encode(piece);
+        if (from == begin) {
+            if (const QByteArrayView mark = TextCodec::markFor(piece); !mark.isEmpty())
+                bytes.prepend(mark);
+        }
+        from = to;
+        // The last piece carries the line end, so a short text is written in one go.
+        if (from >= end) {
+            ended = true;
+            bytes.append("\r\n");
+        }
+        return bytes;
+    });
 }
 
 } // namespace modTxtFile

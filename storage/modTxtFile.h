@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/FileAccess.h"
+#include "storage/TextSource.h"
 
 #include <QString>
 
@@ -18,5 +19,9 @@ QString ReadTxtFile(const QString &path, const FileAccess::ReadProgress &progres
 // Writes `text` without its leading and trailing blanks, then CR LF, as UTF-8. The old file is
 // replaced atomically, so it is never left emptied or half written. Throws Failure.
 void WriteTxtFile(const QString &path, const QString &text);
+
+// The same for a text read a piece of `pieceLength` characters at a time, so that a long text is
+// written without a whole copy of it in memory; the file's bytes are the same.
+void WriteTxtFile(const QString &path, const TextSource &text, qsizetype pieceLength = 64 * 1024);
 
 } // namespace modTxtFile

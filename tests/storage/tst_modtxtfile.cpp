@@ -1,4 +1,6 @@
 #include "storage/FileAccess.h"
+#include "storage/TextCodec.h"
+#include "storage/TextSource.h"
 #include "storage/modTxtFile.h"
 #include "tests/common/RerunTest.h"
 
@@ -233,6 +235,43 @@ private slots:
         const QString path = newPath();
         modTxtFile::WriteTxtFile(path, text);
         QCOMPARE(bytesOf(path), bytes);
+    }
+
+    void writeTxtFile_inPieces_sameBytesAsTheWholeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pieceLength");
+
+        QString lines;
+        for (int i = 0; i < 500; ++i)
+            lines += u"line %1 \u00fc\r\n"_s.arg(i);
+        QTest::newRow("many pieces") << lines << 7;
+        QTest::newRow("characters of two halves on piece edges")
+            << u"ab\U0001F600cd\U0001F600\U0001F600"_s << 3;
+        QTest::newRow("one character a piece") << u" a b\U0001F600c "_s << 1;
+        QTest::newRow("mark at the start") << u"\uFEFFtext"_s << 1;
+        QTest::newRow("mark after blanks") << u"  \uFEFFx  "_s << 2;
+        QTest::newRow("blanks only") << u"     "_s << 2;
+        QTest::newRow("empty") << QString() << 4;
+        QTest::newRow("half a character at the end") << (u"ab"_s + QChar(0xD800)) << 2;
+    }
+
+    void writeTxtFile_inPieces_sameBytesAsTheWholeText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, pieceLength);
+
+        qsizetype begin = 0;
+        qsizetype end = text.size();
+        while (begin < end && text[begin] == u' ')
+            ++begin;
+        while (end > begin && text[end - 1] == u' ')
+            --end;
+        const QByteArray whole = TextCodec::encode(QStringView(text).sliced(begin, end - begin)) + "\r\n";
+
+        const QString path = newPath();
+        modTxtFile::WriteTxtFile(path, StringTextSource(text), pieceLength);
+        QCOMPARE(bytesOf(path), whole);
     }
 
     void writeTxtFile_thenRead_givesTextBack_data()

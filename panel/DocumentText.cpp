@@ -1,0 +1,36 @@
+#include "panel/DocumentText.h"
+
+#include "panel/PanelText.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace DocumentText {
+
+qsizetype rawLength(const QTextDocument *document)
+{
+    return std::max(0, document->characterCount() - 1);
+}
+
+QString rawPiece(const QTextDocument *document, qsizetype from, qsizetype to)
+{
+    // A cursor only reads here; QTextCursor takes a document it could edit.
+    QTextCursor piece(const_cast<QTextDocument *>(document));
+    piece.setPosition(static_cast<int>(from));
+    piece.setPosition(static_cast<int>(to), QTextCursor::KeepAnchor);
+    return piece.selectedText();
+}
+
+char16_t PanelTextSource::at(qsizetype index) const
+{
+    return m_document->characterAt(static_cast<int>(index)).unicode();
+}
+
+void PanelTextSource::appendPiece(qsizetype from, qsizetype to, QString &out) const
+{
+    out.append(PanelText::withCrLf(rawPiece(m_document, from, to)));
+}
+
+} // namespace DocumentText
