@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/FrameScale.h"
 #include "platform/Twips.h"
 
 #include <QElapsedTimer>
@@ -12,9 +13,10 @@
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
+#include <optional>
 
 #if defined(NORVIK_HAVE_XCB) && QT_CONFIG(xcb)
-#define NORVIK_X11_TASK_LIST 1
+#define NORVIK_X11 1
 #include <QList>
 #include <xcb/xcb.h>
 
@@ -37,7 +39,7 @@ QSize clientSize(const QRect &outer, const QMargins &margins)
              std::max(1, outer.height() - margins.top() - margins.bottom()) };
 }
 
-#ifdef NORVIK_X11_TASK_LIST
+#ifdef NORVIK_X11
 
 xcb_connection_t *x11Connection()
 {
@@ -119,6 +121,38 @@ void setSkipTaskbar(QWidget *window, bool skip, bool mapped)
     xcb_flush(connection);
 }
 
+// The frame in screen pixels as the window manager announces it (_NET_FRAME_EXTENTS); Qt's own
+// margins are in the application's pixels, rounded to whole ones at every side.
+std::optional<QMargins> announcedFrame(const QWidget *window)
+{
+    xcb_connection_t *connection = x11Connection();
+    const QWindow *handle = window->windowHandle();
+    if (!connection || !handle || !window->testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
+    if (extents == XCB_ATOM_NONE)
+        return std::nullopt;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(
+            connection,
+            xcb_get_property(
+                connection, 0, static_cast<xcb_window_t>(handle->winId()), extents, XCB_ATOM_CARDINAL, 0, 4),
+            nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4 * 4)
+        return std::nullopt;
+    const auto *side = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    // Left, right, top, bottom.
+    return QMargins(int(side[0]), int(side[2]), int(side[1]), int(side[3]));
+}
+
+#else
+
+std::optional<QMargins> announcedFrame(const QWidget *)
+{
+    return std::nullopt;
+}
+
 #endif
 
 // While a window is being moved step by step, the geometry asked last is the truth: on X11 the
@@ -197,7 +231,7 @@ public:
     void setHiddenFromTaskList(bool hidden)
     {
         m_hiddenFromTaskList = hidden;
-#ifdef NORVIK_X11_TASK_LIST
+#ifdef NORVIK_X11
         if (m_window->testAttribute(Qt::WA_WState_Created))
             setSkipTaskbar(m_window, hidden, m_window->isVisible());
 #elif defined(Q_OS_WIN)
@@ -218,7 +252,7 @@ protected:
                 // Sent before the window is mapped; the window manager drops the state when a
                 // window is withdrawn, so every show carries it again.
                 watchHandle();
-#ifdef NORVIK_X11_TASK_LIST
+#ifdef NORVIK_X11
                 if (m_hiddenFromTaskList)
                     setSkipTaskbar(m_window, true, false);
 #endif
@@ -269,7 +303,7 @@ private:
         m_framed = true;
         if (!margins.isNull())
             s_lastFrameMargins = margins;
-#ifdef NORVIK_X11_TASK_LIST
+#ifdef NORVIK_X11
         // A window re-created by Qt at this show lost the state set before the map.
         if (m_hiddenFromTaskList)
             setSkipTaskbar(m_window, true, true);
@@ -340,16 +374,46 @@ TwipsRect toTwips(const QRect &pixels)
              pixelsToTwipsY(pixels.height()) };
 }
 
+QRect outerPixels(const QWidget *window)
+{
+    if (const WindowTracker *tracker = WindowTracker::find(window))
+        return tracker->outer();
+    if (window->testAttribute(Qt::WA_WState_Created))
+        return window->frameGeometry();
+    // Never shown: the frame Qt does not know yet is estimated.
+    return QRect(window->pos(), window->size().grownBy(s_lastFrameMargins));
+}
+
+// The window manager's frame in the application's pixels, as outerPixels() counts it: as Qt
+// knows it once the window is framed, estimated before.
+QMargins knownFrame(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    if (handle && !handle->frameMargins().isNull())
+        return handle->frameMargins();
+    return s_lastFrameMargins;
+}
+
 } // namespace
 
 TwipsRect outerGeometry(const QWidget *window)
 {
-    if (const WindowTracker *tracker = WindowTracker::find(window))
-        return toTwips(tracker->outer());
-    if (window->testAttribute(Qt::WA_WState_Created))
-        return toTwips(window->frameGeometry());
-    // Never shown: the frame Qt does not know yet is estimated.
-    return toTwips(QRect(window->pos(), window->size().grownBy(s_lastFrameMargins)));
+    return toTwips(outerPixels(window));
+}
+
+TwipsRect layoutOuterGeometry(const QWidget *window)
+{
+    static const double ownFactor = ownScaleFactor(qgetenv("QT_SCALE_FACTOR"));
+    if (ownFactor == 1.0)
+        return outerGeometry(window);
+    // Only the window manager knows its frame to the screen pixel; Qt's margins are rounded.
+    const QMargins frame = knownFrame(window);
+    const std::optional<QMargins> announced = announcedFrame(window);
+    const QMargins atOwnScale = announced
+        ? frameAtOwnScale(*announced, window->devicePixelRatioF(), ownFactor)
+        : frameAtOwnScale(frame, 1.0, ownFactor);
+    // The outer geometry asked last stays the truth while the window system catches up.
+    return toTwips(outerPixels(window).marginsRemoved(frame).marginsAdded(atOwnScale));
 }
 
 void setOuterGeometry(QWidget *window, const TwipsRect &geometry)

@@ -456,6 +456,19 @@ class Desktop:
         return path
 
 
+def pixels(path, x, y, width, height):
+    """The colours (r, g, b) of a rectangle of an image, row by row."""
+    out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (width, height, x, y), "+repage",
+                          "-depth", "8", "txt:-"], capture_output=True, timeout=30, check=True)
+    rows = [[None] * width for _ in range(height)]
+    for line in out.stdout.decode().splitlines():
+        m = re.match(r"^(\d+),(\d+):.*?#([0-9A-Fa-f]{6})", line)
+        if m:
+            value = int(m.group(3), 16)
+            rows[int(m.group(2))][int(m.group(1))] = (value >> 16, (value >> 8) & 0xff, value & 0xff)
+    return rows
+
+
 def _main():
     """desktop.py [--wm openbox|none] [--tray trayer|none] [--size WxH] [-- COMMAND...]
 

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void geometryAskedBeforeShow_isTheOuterGeometryAfterwards();
     void saveAndRestore_fiveRuns_doNotCreep();
     void slideIn_endsWithTheFrameIncluded();
+    void layoutOuterGeometry_countsTheFrameInScreenPixels();
 };
 
 namespace {
@@ -87,6 +88,28 @@ void tst_framedWindow::slideIn_endsWithTheFrameIncluded()
         stored = result.saved;
     }
     QCOMPARE(frames, QList<QRect>(3, QRect(200, 100, 369, 293)));
+}
+
+void tst_framedWindow::layoutOuterGeometry_countsTheFrameInScreenPixels()
+{
+    // This platform frames every window with 2 screen pixels at each side, at any scale of the
+    // application; the layout counts them as 2 of the application's pixels, as at a scale of 1.
+    const platform::TwipsRect asked { 2880, 1440, 5535, 4395 };
+    QMainWindow window;
+    window.setMinimumSize(0, 0);
+    platform::setOuterGeometry(&window, asked);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(600);
+
+    const platform::TwipsRect layout = platform::layoutOuterGeometry(&window);
+    const QRect expected = window.geometry().marginsAdded(QMargins(2, 2, 2, 2));
+    QCOMPARE(platform::twipsToPixelsX(layout.width), expected.width());
+    QCOMPARE(platform::twipsToPixelsY(layout.height), expected.height());
+    // What is saved stays the geometry asked.
+    const platform::TwipsRect outer = platform::outerGeometry(&window);
+    QCOMPARE(outer.width, asked.width);
+    QCOMPARE(outer.height, asked.height);
 }
 
 QTEST_MAIN(tst_framedWindow)
