@@ -26,6 +26,7 @@ Cases (norvik with a Norvik.ini that places it at 3000, 1500 twips):
 import argparse
 import json
 import os
+import select
 import shutil
 import statistics
 import subprocess
@@ -43,6 +44,18 @@ from panel_complete import measure  # noqa: E402
 GEOMETRY = (3000, 1500, 5535, 5100)  # left, top, width, height in twips
 SCREEN_TWIPS = 1280 * 15
 LINE = b"The quick brown fox jumps over the lazy dog 0123456789 abcdefghijklmnopqrstuvwxyz"
+
+
+def wait_for_exit(proc, timeout):
+    """Returns as soon as the process has ended: Popen.wait with a timeout polls, sleeping up to
+    50 ms at a time, which would count as part of the end."""
+    fd = os.pidfd_open(proc.pid)
+    try:
+        if not select.select([fd], [], [], timeout)[0]:
+            raise subprocess.TimeoutExpired(proc.args, timeout)
+    finally:
+        os.close(fd)
+    proc.wait()
 
 
 def slide_in_steps(left, top, height, screen):
@@ -120,7 +133,7 @@ class Bench:
                 proc.terminate()
             else:
                 self.desktop.request_close(wid)
-            proc.wait(60)
+            wait_for_exit(proc, 60)
             return {"end_ms": (time.perf_counter() - t0) * 1000}
         finally:
             if proc.poll() is None:
