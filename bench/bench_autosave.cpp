@@ -43,13 +43,13 @@ constexpr int kEndSaves = 9;
 constexpr qsizetype kMiB = 1024 * 1024;
 
 // Lines of 78 characters and CR LF, as a collected log would look.
-QString tenMiBText()
+QString collectedText(qsizetype mib)
 {
     const QString line
         = QStringLiteral("2026-12-15 05:30:00 collected line of text, some words, a number 1234567890 ab")
               .left(78)
         + QStringLiteral("\r\n");
-    return line.repeated(10 * kMiB / line.size());
+    return line.repeated(mib * kMiB / line.size());
 }
 
 // What one "from Clipboard" appends: 1 KiB of clipboard text.
@@ -187,7 +187,7 @@ double msSince(const QElapsedTimer &timer)
 void BM_AutoSave_StallWhileAppending(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString text = tenMiBText();
+    const QString text = collectedText(10);
     const QString appended = clipboardText() + QStringLiteral("\r\n");
     QGuiApplication::clipboard()->setText(clipboardText());
 
@@ -269,13 +269,14 @@ void plainReplace(const QString &path, const QByteArray &bytes)
 }
 
 // The end's save (text, geometry and pin) and its text part alone, beside a plain replacement
-// of Norvik.dat's final bytes, in one repetition each time.
+// of Norvik.dat's final bytes, in one repetition each time; the argument is the text's size in
+// MiB, so that two sizes show whether the save stays linear.
 void BM_EndSave_Interleaved(benchmark::State &state)
 {
     QTemporaryDir dir;
     MainForm panel(dir.path());
     panel.findChild<XPin *>(QStringLiteral("XPin1"))->init(&panel);
-    panel.setPanelText(tenMiBText());
+    panel.setPanelText(collectedText(state.range(0)));
     settle(&panel);
     auto *text1 = panel.findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
     const QString dat = QDir(dir.path()).filePath(QStringLiteral("Norvik.dat"));
@@ -309,7 +310,10 @@ void BM_EndSave_Interleaved(benchmark::State &state)
         const double panelTextMs = msSince(timer);
 
         state.SetIterationTime(endSaveMs / 1e3);
+        const double megabytes = static_cast<double>(bytes.size()) / 1e6;
         state.counters["plain_ms"] = plainMs;
+        state.counters["plain_mb_per_s"] = megabytes / (plainMs / 1e3);
+        state.counters["end_save_mb_per_s"] = megabytes / (endSaveMs / 1e3);
         state.counters["end_save_ratio"] = endSaveMs / plainMs;
         state.counters["text_save_ratio"] = textMs / plainMs;
         state.counters["panelText_vs_one_pass"] = panelTextMs / onePassMs;
@@ -321,8 +325,17 @@ void BM_EndSave_Interleaved(benchmark::State &state)
 
 BENCHMARK(BM_AutoSave_StallWhileAppending)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndSave_Interleaved)
+    ->Arg(10)
     ->Iterations(1)
     ->Repetitions(kEndSaves)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// Each repetition fills a panel with the text first, which takes long at this size.
+BENCHMARK(BM_EndSave_Interleaved)
+    ->Arg(100)
+    ->Iterations(1)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
