@@ -1,8 +1,13 @@
 #pragma once
 
+#include "platform/Window.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+#include <utility>
 
 class AutoSave;
 class QInputMethodEvent;
@@ -98,6 +103,8 @@ private:
     bool m_hiddenFromTaskList = false;
     bool m_loading = false;
     bool m_closeAfterLoad = false;
+    // Where the window was before its slide-in and where the slide-in left it.
+    std::optional<std::pair<platform::TwipsRect, platform::TwipsRect>> m_slideIn;
     bool m_unloading = false;
     bool m_unloaded = false;
 };

@@ -100,4 +100,9 @@ QRect keepReachable(const QRect &window, const QList<QRect> &screens, const QLis
     return placed;
 }
 
+double edgeToSave(double now, double afterSlideIn, double beforeSlideIn)
+{
+    return now == afterSlideIn ? beforeSlideIn : now;
+}
+
 } // namespace ScreenPlacement

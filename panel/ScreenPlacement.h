@@ -15,4 +15,9 @@ QRect keepReachable(const QRect &window, const QList<QRect> &screens, const QLis
 // fits stays as it is, wherever the window is.
 QRect fitSize(const QRect &window, const QList<QRect> &screens, const QList<QRect> &available);
 
+// The slide-in may leave a window up to one of its steps away from where it was placed. An edge
+// still where the slide-in left it is saved where it was before, so the stored place does not
+// creep from run to run; an edge the user has moved is saved where it is.
+double edgeToSave(double now, double afterSlideIn, double beforeSlideIn);
+
 } // namespace ScreenPlacement

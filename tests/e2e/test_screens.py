@@ -55,6 +55,23 @@ class WideScreenTest(E2ETestCase):
         self.assertEqual(saved_geometry(panel.ini()), (200, 100, 369, 340))
 
 
+class SlideStepTest(E2ETestCase):
+    # 1366 px are 20490 twips: the slide-in's steps of 100 twips to the left and 30 down end a
+    # little right of and above a place that is not on their grid.
+    screen = (1366, 768)
+
+    def test_placeOffTheSlidesGrid_isSavedAsStored_andDoesNotCreep(self):
+        # 1500 and 1515 twips: the slide ends at 1590 (106 px) and 1500 (100 px).
+        self.write_geometry(left_px=100, top_px=101, width_px=369, height_px=340)
+        for run in range(2):
+            with self.subTest(run=run):
+                panel = self.panel()
+                self.assertEqual(panel.outer().astuple(), (106, 100, 369, 340))
+                panel.close_box()
+                self.assertEqual(panel.wait_exit(), 0)
+                self.assertEqual(saved_geometry(panel.ini()), (100, 101, 369, 340))
+
+
 class SizeLargerThanScreenTest(E2ETestCase):
     def test_storedSizeLargerThanScreen_isFittedAndKeptUsable(self):
         # 36000 twips are 2400 px on an 800 px screen; 9e7 twips no screen has. The frame may
