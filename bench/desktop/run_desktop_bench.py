@@ -16,8 +16,9 @@ Cases (norvik with a Norvik.ini that places it at 3000, 1500 twips):
   dat10      a 10 MiB Norvik.dat against bare loading the same file (goal 1.2x)
   oneline    a 5 MiB Norvik.dat of one line against 5 MiB in short lines: the slide's cost per
              step (complete - first paint, over the steps) may not be higher
-  end        close -> exit of an empty panel against bare's close -> exit and raw's slide-out
-             (goal: within 100 ms plus the slide-out's own steps)
+  end        close -> exit of an empty panel against bare's close -> exit and raw's slide-out;
+             the slide-out's own steps are the frame's configures seen from outside (goal: close
+             -> exit within 100 ms plus the time from the first to the last of them)
   idle       wake-ups (context switches) per second of an idle panel, focused and minimized
 
   run_desktop_bench.py --build BUILD [--runs N] [--cases empty,end,...] [--json FILE]
@@ -40,6 +41,7 @@ sys.path.insert(0, HERE)
 
 from desktop import Desktop, wait_until  # noqa: E402
 from panel_complete import measure  # noqa: E402
+from xevents import FrameRecorder  # noqa: E402
 
 GEOMETRY = (3000, 1500, 5535, 5100)  # left, top, width, height in twips
 SCREEN_TWIPS = 1280 * 15
@@ -123,18 +125,27 @@ class Bench:
         return int(out[0]) if out else None
 
     def end(self, kind):
-        """ms from the close request to the process's exit (raw: SIGTERM to exit, its slide-out)."""
+        """ms from the close request to the process's exit (raw: SIGTERM to exit, its slide-out),
+        and the slide-out's own steps as the window manager carried them out: the frame's
+        configure events seen from outside, their count and the time from the first to the last."""
         r = self.start(kind, stop=False)
         proc = r.pop("proc")
         try:
             wid = self.window_of(r)
-            t0 = time.perf_counter()
-            if kind == "raw":
-                proc.terminate()
-            else:
-                self.desktop.request_close(wid)
-            wait_for_exit(proc, 60)
-            return {"end_ms": (time.perf_counter() - t0) * 1000}
+            with FrameRecorder(self.desktop, r["name"], frame=self.desktop.parent(wid)) as frame:
+                t0 = time.perf_counter()
+                if kind == "raw":
+                    proc.terminate()
+                else:
+                    self.desktop.request_close(wid)
+                wait_for_exit(proc, 60)
+                end_ms = (time.perf_counter() - t0) * 1000
+                # What the window manager still had queued when the process ended.
+                time.sleep(0.5)
+            steps = [e[0] for e in frame.events if e[1] == "configure"]
+            slide_ms = (steps[-1] - steps[0]) * 1000 if len(steps) > 1 else 0.0
+            return {"end_ms": end_ms, "slide_steps": len(steps), "slide_ms": slide_ms,
+                    "beyond_slide_ms": end_ms - slide_ms}
         finally:
             if proc.poll() is None:
                 proc.kill()
@@ -246,11 +257,18 @@ def case_oneline(bench, runs, tmp):
 def case_end(bench, runs, tmp):
     rows = rounds(runs, ["norvik", "bare", "raw"], bench.end)
     n, b, w = (med([x[k]["end_ms"] for x in rows]) for k in ("norvik", "bare", "raw"))
-    over = med([x["norvik"]["end_ms"] - x["raw"]["end_ms"] for x in rows])
+    # The raw loop only sends its steps before it exits; the window manager carries them out
+    # afterwards, and that is what the steps themselves cost.
+    over = med([x["norvik"]["end_ms"] - x["raw"]["slide_ms"] for x in rows])
+    own = med([x["norvik"]["beyond_slide_ms"] for x in rows])
     lines = ["close -> exit, empty panel, medians of %d rounds" % len(rows),
-             "  end_ms   norvik %8.1f   bare %8.1f   raw slide-out %8.1f" % (n, b, w),
-             "  norvik beyond the raw slide-out: %.1f ms  (goal 100 ms: %s)" % (over, "met" if over <= 100 else
-                                                                               "MISSED")]
+             "  end_ms   norvik %8.1f   bare %8.1f   raw (sending its slide-out) %8.1f" % (n, b, w)]
+    for kind in ("norvik", "raw"):
+        lines.append("  %-6s slide-out seen on its frame: %4.0f configures in %6.1f ms"
+                     % (kind, med([x[kind]["slide_steps"] for x in rows]), med([x[kind]["slide_ms"] for x in rows])))
+    lines += ["  norvik beyond its own slide-out as seen on its frame: %.1f ms" % own,
+              "  norvik beyond the raw slide-out's steps: %.1f ms  (goal 100 ms: %s)"
+              % (over, "met" if over <= 100 else "MISSED")]
     return rows, lines
 
 
