@@ -92,13 +92,9 @@ private slots:
         QFETCH(QString, commandLine);
         QFETCH(QString, handed);
 
-        SingleInstance running(m_state->path());
-        QVERIFY(running.becomePrimary(QString()));
         QStringList received;
-        running.setHandler([&received](const QString &text) {
-            received.append(text);
-            return SingleInstance::Answer::Taken;
-        });
+        const std::unique_ptr<SingleInstance> running = runningPanel(&received);
+        QVERIFY(running);
 
         LaterStart later(m_state->path(), commandLine);
         QTRY_VERIFY(later.finished());
@@ -108,17 +104,13 @@ private slots:
 
     void requestInPieces_isAnswered_strangerIsTurnedAway()
     {
-        SingleInstance running(m_state->path());
-        QVERIFY(running.becomePrimary(QString()));
         QStringList received;
-        running.setHandler([&received](const QString &text) {
-            received.append(text);
-            return SingleInstance::Answer::Taken;
-        });
+        const std::unique_ptr<SingleInstance> running = runningPanel(&received);
+        QVERIFY(running);
 
         // Someone else's client: no answer, the connection is closed, nothing is handed over.
         QLocalSocket stranger;
-        stranger.connectToServer(running.serverName());
+        stranger.connectToServer(running->serverName());
         QVERIFY(stranger.waitForConnected(1000));
         stranger.write("GET / HTTP/1.0\r\n\r\n");
         QTRY_COMPARE(stranger.state(), QLocalSocket::UnconnectedState);
@@ -129,7 +121,7 @@ private slots:
         QDataStream out(&request, QIODevice::WriteOnly);
         out << quint32(0x4e564b31) << QStringLiteral("/tmp/in pieces.txt");
         QLocalSocket slow;
-        slow.connectToServer(running.serverName());
+        slow.connectToServer(running->serverName());
         QVERIFY(slow.waitForConnected(1000));
         slow.write(request.left(7));
         slow.flush();
@@ -269,6 +261,19 @@ private slots:
     }
 
 private:
+    // The panel of the test's folder, taking every later start and noting its command line.
+    std::unique_ptr<SingleInstance> runningPanel(QStringList *received)
+    {
+        auto running = std::make_unique<SingleInstance>(m_state->path());
+        if (!running->becomePrimary(QString()))
+            return nullptr;
+        running->setHandler([received](const QString &text) {
+            received->append(text);
+            return SingleInstance::Answer::Taken;
+        });
+        return running;
+    }
+
     std::unique_ptr<QTemporaryDir> m_runtime;
     std::unique_ptr<QTemporaryDir> m_state;
 };
