@@ -6,6 +6,7 @@
 //   bench_autosave --benchmark_filter=AutoSave   50 saves while appending, beside a bare edit
 //   bench_autosave --benchmark_filter=EndSave    the end's save beside the plain write
 
+#include "bench/BenchTexts.h"
 #include "panel/AutoSave.h"
 #include "panel/DocumentText.h"
 #include "panel/MainForm.h"
@@ -41,22 +42,6 @@ namespace {
 constexpr int kSaves = 50;
 constexpr int kEndSaves = 9;
 constexpr qsizetype kMiB = 1024 * 1024;
-
-// Lines of 78 characters and CR LF, as a collected log would look.
-QString collectedText(qsizetype mib)
-{
-    const QString line
-        = QStringLiteral("2026-12-15 05:30:00 collected line of text, some words, a number 1234567890 ab")
-              .left(78)
-        + QStringLiteral("\r\n");
-    return line.repeated(mib * kMiB / line.size());
-}
-
-// What one "from Clipboard" appends: 1 KiB of clipboard text.
-QString clipboardText()
-{
-    return QStringLiteral("clipboard text ").repeated(1024 / 15).left(1024);
-}
 
 // CPU time of the calling thread: on a busy machine the wall clock also counts other processes.
 double threadCpuMs()
@@ -187,9 +172,9 @@ double msSince(const QElapsedTimer &timer)
 void BM_AutoSave_StallWhileAppending(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString text = collectedText(10);
-    const QString appended = clipboardText() + QStringLiteral("\r\n");
-    QGuiApplication::clipboard()->setText(clipboardText());
+    const QString text = BenchTexts::collectedLog(10 * kMiB);
+    const QString appended = BenchTexts::clipboardText() + QStringLiteral("\r\n");
+    QGuiApplication::clipboard()->setText(BenchTexts::clipboardText());
 
     MainForm panel(dir.path());
     panel.setPanelText(text);
@@ -276,7 +261,7 @@ void BM_EndSave_Interleaved(benchmark::State &state)
     QTemporaryDir dir;
     MainForm panel(dir.path());
     panel.findChild<XPin *>(QStringLiteral("XPin1"))->init(&panel);
-    panel.setPanelText(collectedText(state.range(0)));
+    panel.setPanelText(BenchTexts::collectedLog(state.range(0) * kMiB));
     settle(&panel);
     auto *text1 = panel.findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
     const QString dat = QDir(dir.path()).filePath(QStringLiteral("Norvik.dat"));

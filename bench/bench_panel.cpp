@@ -10,6 +10,7 @@
 //                                               window shows) against a bare edit doing the same
 // The bare edit has the panel text box's font (Courier 9.75 pt), size and scroll bar.
 
+#include "bench/BenchTexts.h"
 #include "panel/MainForm.h"
 #include "storage/modTxtFile.h"
 
@@ -37,22 +38,6 @@ namespace {
 constexpr int kAppends = 60;
 constexpr int kLoads = 9;
 constexpr qsizetype kMiB = 1024 * 1024;
-
-// Lines of 78 characters and CR LF, as a collected log would look.
-QString panelText(qsizetype bytes)
-{
-    const QString line
-        = QStringLiteral("2026-12-15 05:30:00 collected line of text, some words, a number 1234567890 ab")
-              .left(78)
-        + QStringLiteral("\r\n");
-    return line.repeated(bytes / line.size());
-}
-
-// What one "from Clipboard" appends: 1 KiB of clipboard text.
-QString clipboardText()
-{
-    return QStringLiteral("clipboard text ").repeated(1024 / 15).left(1024);
-}
 
 double percentile90(const std::vector<double> &values)
 {
@@ -102,7 +87,7 @@ MainForm &panelOf(int mib)
     std::unique_ptr<MainForm> &panel = panels()[mib];
     if (!panel) {
         panel = std::make_unique<MainForm>(stateDir().path());
-        panel->setPanelText(panelText(mib * kMiB));
+        panel->setPanelText(BenchTexts::collectedLog(mib * kMiB));
         settle(panel.get());
     }
     return *panel;
@@ -134,7 +119,7 @@ QPlainTextEdit &bareEditOf(int mib)
     std::unique_ptr<QPlainTextEdit> &edit = bareEdits()[mib];
     if (!edit) {
         edit = makeBareEdit();
-        edit->setPlainText(panelText(mib * kMiB));
+        edit->setPlainText(BenchTexts::collectedLog(mib * kMiB));
         settle(edit.get());
     }
     return *edit;
@@ -144,7 +129,7 @@ void BM_Append_FromClipboard(benchmark::State &state)
 {
     MainForm &panel = panelOf(static_cast<int>(state.range(0)));
     QAction *fromClipboard = panel.findChild<QAction *>(QStringLiteral("mnuAusZwischenAblage"));
-    QGuiApplication::clipboard()->setText(clipboardText());
+    QGuiApplication::clipboard()->setText(BenchTexts::clipboardText());
     for (auto _ : state) {
         fromClipboard->trigger();
         QCoreApplication::processEvents();
@@ -154,7 +139,7 @@ void BM_Append_FromClipboard(benchmark::State &state)
 void BM_Append_BareCursorInsert(benchmark::State &state)
 {
     QPlainTextEdit &edit = bareEditOf(static_cast<int>(state.range(0)));
-    const QString appended = clipboardText() + QStringLiteral("\r\n");
+    const QString appended = BenchTexts::clipboardText() + QStringLiteral("\r\n");
     for (auto _ : state) {
         QTextCursor cursor(edit.document());
         cursor.movePosition(QTextCursor::End);
@@ -171,7 +156,7 @@ QString &tenMiBFile()
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             qFatal("cannot write the test file");
-        file.write(panelText(10 * kMiB).toUtf8());
+        file.write(BenchTexts::collectedLog(10 * kMiB).toUtf8());
     }
     return path;
 }
@@ -208,7 +193,7 @@ void BM_Load_FileIntoPanel(benchmark::State &state)
 
 void BM_Load_TextIntoPanel(benchmark::State &state)
 {
-    const QString text = panelText(10 * kMiB);
+    const QString text = BenchTexts::collectedLog(10 * kMiB);
     for (auto _ : state) {
         state.PauseTiming();
         auto panel = std::make_unique<MainForm>(stateDir().path());
@@ -226,7 +211,7 @@ void BM_Load_TextIntoPanel(benchmark::State &state)
 
 void BM_Load_BareSetPlainText(benchmark::State &state)
 {
-    const QString text = panelText(10 * kMiB);
+    const QString text = BenchTexts::collectedLog(10 * kMiB);
     for (auto _ : state) {
         state.PauseTiming();
         auto edit = makeBareEdit();
@@ -247,7 +232,7 @@ void BM_Load_BareSetPlainText(benchmark::State &state)
 void BM_Load_Interleaved(benchmark::State &state)
 {
     const QString path = tenMiBFile();
-    const QString text = panelText(10 * kMiB);
+    const QString text = BenchTexts::collectedLog(10 * kMiB);
     QElapsedTimer timer;
     for (auto _ : state) {
         auto edit = makeBareEdit();
