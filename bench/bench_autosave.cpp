@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -253,6 +254,21 @@ void plainReplace(const QString &path, const QByteArray &bytes)
         qFatal("plain write failed");
 }
 
+// Taking the text out of the document in the save's pieces and dropping it: the least any save
+// of the text costs before it has written a byte, since Qt offers no faster way to read it.
+double readPiecesMs(const QTextDocument *document)
+{
+    constexpr qsizetype kPiece = 64 * 1024;
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype read = 0;
+    const qsizetype length = DocumentText::rawLength(document);
+    for (qsizetype from = 0; from < length; from += kPiece)
+        read += DocumentText::rawPiece(document, from, std::min(length, from + kPiece)).size();
+    benchmark::DoNotOptimize(read);
+    return msSince(timer);
+}
+
 // The end's save (text, geometry and pin) and its text part alone, beside a plain replacement
 // of Norvik.dat's final bytes, in one repetition each time; the argument is the text's size in
 // MiB, so that two sizes show whether the save stays linear.
@@ -287,6 +303,8 @@ void BM_EndSave_Interleaved(benchmark::State &state)
         modTxtFile::WriteTxtFile(dat, DocumentText::PanelTextSource(text1->document()));
         const double textMs = msSince(timer);
 
+        const double readMs = readPiecesMs(text1->document());
+
         timer.start();
         const QString onePass = text1->document()->toRawText();
         const double onePassMs = msSince(timer);
@@ -301,6 +319,10 @@ void BM_EndSave_Interleaved(benchmark::State &state)
         state.counters["end_save_mb_per_s"] = megabytes / (endSaveMs / 1e3);
         state.counters["end_save_ratio"] = endSaveMs / plainMs;
         state.counters["text_save_ratio"] = textMs / plainMs;
+        state.counters["read_ms"] = readMs;
+        state.counters["read_ratio"] = readMs / plainMs;
+        state.counters["beyond_read_ratio"] = (endSaveMs - readMs) / plainMs;
+        state.counters["one_pass_ratio"] = onePassMs / plainMs;
         state.counters["panelText_vs_one_pass"] = panelTextMs / onePassMs;
         benchmark::DoNotOptimize(onePass.size() + panelText.size());
     }

@@ -13,7 +13,8 @@ Baselines, all at the panel's size (5535 x 5100 twips outer, the panel's Courier
 Cases (norvik with a Norvik.ini that places it at 3000, 1500 twips):
   empty      empty panel: complete (last large paint) against bare's first paint (goal 4x) and
              against raw's complete; CPU of the process, the X server and the window manager
-  dat10      a 10 MiB Norvik.dat against bare loading the same file (goal 1.2x)
+  dat10      a 10 MiB Norvik.dat against bare loading the same file (goal 1.2x), and what the
+             text adds to each beside the same program started empty
   oneline    a 5 MiB Norvik.dat of one line against 5 MiB in short lines: the slide's cost per
              step (complete - first paint, over the steps) may not be higher
   end        close -> exit of an empty panel against bare's close -> exit and raw's slide-out;
@@ -223,12 +224,20 @@ def case_empty(bench, runs, tmp):
 def case_dat10(bench, runs, tmp):
     big = os.path.join(tmp, "ten-mib.txt")
     make_text(big, 10 * 1024 * 1024)
-    rows = rounds(runs, ["norvik", "bare"], lambda kind: bench.start(kind, big))
+    # The empty runs tell what the text itself adds to each: the panel's slide-in is part of its
+    # complete either way.
+    kinds = {"norvik": ("norvik", big), "bare": ("bare", big), "norvik empty": ("norvik", None),
+             "bare empty": ("bare", None)}
+    rows = rounds(runs, list(kinds), lambda kind: bench.start(*kinds[kind]))
     r = med([ratio(x["norvik"]["complete_ms"], x["bare"]["complete_ms"]) for x in rows])
+    added = {k: [x[k]["complete_ms"] - x[k + " empty"]["complete_ms"] for x in rows] for k in ("norvik", "bare")}
+    r_added = med([ratio(a, b) for a, b in zip(added["norvik"], added["bare"])])
     lines = ["10 MiB Norvik.dat, medians of %d rounds" % len(rows),
              "  complete_ms    norvik %9.1f   bare %9.1f" % (med([x["norvik"]["complete_ms"] for x in rows]),
                                                           med([x["bare"]["complete_ms"] for x in rows])),
-             "  norvik / bare  %5.2fx  (goal 1.2x: %s)" % (r, "met" if r <= 1.2 else "MISSED")]
+             "  norvik / bare  %5.2fx  (goal 1.2x: %s)" % (r, "met" if r <= 1.2 else "MISSED"),
+             "  the text adds  norvik %9.1f   bare %9.1f   norvik / bare %5.2fx" % (
+                 med(added["norvik"]), med(added["bare"]), r_added)]
     return rows, lines
 
 
