@@ -12,6 +12,7 @@
 // bench/desktop/run_desktop_bench.py.
 
 #include "panel/MainForm.h"
+#include "panel/SlideLayoutCache.h"
 #include "platform/EventPump.h"
 #include "platform/Window.h"
 #include "window/QtAnimatedWindow.h"
@@ -268,7 +269,11 @@ void BM_SlideIn(benchmark::State &state)
         PhaseClock clock(&panel.window, panel.text, false);
         state.ResumeTiming();
 
-        modUnloadAnimation::LoadAnimation(clock);
+        {
+            // As the panel slides.
+            const SlideLayoutCache keepLongParagraphs(panel.textBox->document());
+            modUnloadAnimation::LoadAnimation(clock);
+        }
         clock.finish();
         add(total, clock);
     }
