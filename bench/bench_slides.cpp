@@ -12,7 +12,6 @@
 // bench/desktop/run_desktop_bench.py.
 
 #include "panel/MainForm.h"
-#include "panel/SlideLayoutCache.h"
 #include "platform/EventPump.h"
 #include "platform/Window.h"
 #include "window/QtAnimatedWindow.h"
@@ -269,11 +268,7 @@ void BM_SlideIn(benchmark::State &state)
         PhaseClock clock(&panel.window, panel.text, false);
         state.ResumeTiming();
 
-        {
-            // As the panel slides.
-            const SlideLayoutCache keepLongParagraphs(panel.textBox->document());
-            modUnloadAnimation::LoadAnimation(clock);
-        }
+        modUnloadAnimation::LoadAnimation(clock);
         clock.finish();
         add(total, clock);
     }
