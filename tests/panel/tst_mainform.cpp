@@ -143,6 +143,7 @@ private Q_SLOTS:
     void load_commandLineFile();
     void load_offScreenGeometry_comesBackOnScreen();
     void load_partlyOnScreenGeometry_staysWhereStored();
+    void load_textBoxHasItsWidthBeforeTheSlide();
     void unload_removesTrayIconBeforeSaving();
     void trayEnd_runsShutDown();
     void signal_runsShutDown_data();
@@ -1046,6 +1047,18 @@ void tst_MainForm::load_offScreenGeometry_comesBackOnScreen()
                             .arg(panel.frameGeometry().width())
                             .arg(panel.frameGeometry().height())));
     QCOMPARE(platform::outerGeometry(&panel).height, 4005.0);
+}
+
+void tst_MainForm::load_textBoxHasItsWidthBeforeTheSlide()
+{
+    // The slide shows the window as a strip first, too low to size the text box: a long text
+    // laid out before it gets its width would be laid out again during the slide.
+    writeFile(ini(), "[WINDOWPOSITION]\r\ntop=1500\r\nleft=1500\r\nheight=6000\r\nwidth=7500\r\n");
+    MainForm &panel = createPanel();
+    xpin1()->init(&panel);
+    panel.LoadPanelState();
+    QVERIFY(!panel.isVisible());
+    QCOMPARE(text1()->size(), QSize(493, 312));
 }
 
 void tst_MainForm::load_partlyOnScreenGeometry_staysWhereStored()
