@@ -20,7 +20,8 @@ Cases (norvik with a Norvik.ini that places it at 3000, 1500 twips):
   end        close -> exit of an empty panel against bare's close -> exit and raw's slide-out;
              the slide-out's own steps are the frame's configures seen from outside (goal: close
              -> exit within 100 ms plus the time from the first to the last of them)
-  idle       wake-ups (context switches) per second of an idle panel, focused and minimized
+  idle       wake-ups (context switches) and CPU per second of an idle panel, focused and
+             minimized, empty and holding one 5 MiB line
 
   run_desktop_bench.py --build BUILD [--runs N] [--cases empty,end,...] [--json FILE]
 """
@@ -81,6 +82,12 @@ def ctx_switches(pid):
             if "ctxt_switches" in line:
                 total += int(line.split()[1])
     return total
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 class Bench:
@@ -153,8 +160,8 @@ class Bench:
                 proc.wait()
             shutil.rmtree(self.folder, ignore_errors=True)
 
-    def idle(self, kind, seconds=5.0):
-        r = self.start(kind, stop=False)
+    def idle(self, kind, seconds=5.0, text_file=None):
+        r = self.start(kind, text_file, stop=False)
         proc = r.pop("proc")
         try:
             wid = self.window_of(r)
@@ -167,9 +174,10 @@ class Bench:
                     self.desktop.run(["xdotool", "windowminimize", "--sync", str(wid)])
                 self.desktop.park_pointer()
                 time.sleep(1.0)
-                before = ctx_switches(proc.pid)
+                before, cpu_before = ctx_switches(proc.pid), cpu_seconds(proc.pid)
                 time.sleep(seconds)
                 out[focus + "_wakeups_per_s"] = (ctx_switches(proc.pid) - before) / seconds
+                out[focus + "_cpu_per_s"] = (cpu_seconds(proc.pid) - cpu_before) / seconds
             return out
         finally:
             proc.terminate()
@@ -282,12 +290,22 @@ def case_end(bench, runs, tmp):
 
 
 def case_idle(bench, runs, tmp):
-    rows = rounds(max(1, runs // 3), ["norvik", "bare"], bench.idle)
-    lines = ["idle wake-ups per second (context switches), medians of %d rounds" % len(rows)]
+    one = os.path.join(tmp, "one-line.txt")
+    make_text(one, 5 * 1024 * 1024, one_line=True)
+    # A text of one long line: the caret's blink repaints it, and a repaint may cost the analysis
+    # of the whole line.
+    kinds = {"norvik": ("norvik", None), "bare": ("bare", None), "norvik one line": ("norvik", one),
+             "bare one line": ("bare", one)}
+    rows = rounds(max(1, runs // 3), list(kinds), lambda kind: bench.idle(kinds[kind][0], text_file=kinds[kind][1]))
+    lines = ["idle wake-ups per second (context switches) and CPU seconds per second, medians of %d rounds"
+             % len(rows)]
     for focus in ("focused", "minimized"):
-        key = focus + "_wakeups_per_s"
-        lines.append("  %-10s norvik %6.2f   bare %6.2f" % (focus, med([x["norvik"][key] for x in rows]),
-                                                            med([x["bare"][key] for x in rows])))
+        for text in ("", " one line"):
+            wake, cpu = focus + "_wakeups_per_s", focus + "_cpu_per_s"
+            lines.append("  %-10s %-9s norvik %6.2f /s %5.2f cpu   bare %6.2f /s %5.2f cpu" % (
+                focus, text.strip() or "empty", med([x["norvik" + text][wake] for x in rows]),
+                med([x["norvik" + text][cpu] for x in rows]), med([x["bare" + text][wake] for x in rows]),
+                med([x["bare" + text][cpu] for x in rows])))
     return rows, lines
 
 
