@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <QSystemTrayIcon>
 
 #include <optional>
 #include <utility>
@@ -72,7 +73,7 @@ private:
     void createMenus();
     void Form_Resize();
     void Form_Unload();
-    void TrayNotification(int notification);
+    void TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason);
     bool Text1_KeyPress(QKeyEvent *event);
     void Text1_InputMethod(const QInputMethodEvent *event);
     bool Text1_DragEvent(QEvent *event);

@@ -3,6 +3,16 @@
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
 
+#ifdef NORVIK_HAVE_QTDBUS
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#endif
+
 #if defined(NORVIK_HAVE_XCB_XFIXES) && QT_CONFIG(xcb)
 #define NORVIK_X11_TRAY_WATCH 1
 #include <QAbstractNativeEventFilter>
@@ -133,9 +143,133 @@ class TrayHostWatch::X11Selection
 
 #endif
 
+#ifdef NORVIK_HAVE_QTDBUS
+
+namespace {
+
+const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString kHostProperty = QStringLiteral("IsStatusNotifierHostRegistered");
+
+QDBusMessage hostPropertyRequest()
+{
+    QDBusMessage request = QDBusMessage::createMethodCall(kWatcherService,
+                                                          kWatcherPath,
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+    request << kWatcherService << kHostProperty;
+    return request;
+}
+
+bool hostRegisteredIn(const QDBusMessage &reply)
+{
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        && reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+}
+
+// What Qt asks before it makes a tray icon a StatusNotifierItem: a watcher on the session bus
+// that knows of a host.
+bool hostRegisteredNow(const QDBusConnection &bus)
+{
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kWatcherService))
+        return false;
+    return hostRegisteredIn(bus.call(hostPropertyRequest()));
+}
+
+} // namespace
+
+// The StatusNotifierItem hosts, as the watcher service on the session bus announces them.
+class TrayHostWatch::StatusNotifierHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    StatusNotifierHost(TrayHostWatch *watch, const QDBusConnection &bus)
+        : QObject(watch)
+        , m_watch(watch)
+        , m_bus(bus)
+    {
+        auto *service
+            = new QDBusServiceWatcher(kWatcherService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        // A new watcher starts without hosts; they register with it in their own time.
+        connect(service, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] {
+            setRegistered(false);
+            ask();
+        });
+        // The bus offers its signals to slots named by string only.
+        for (const char *signal : { "StatusNotifierHostRegistered", "StatusNotifierHostUnregistered" }) {
+            m_bus.connect(kWatcherService,
+                          kWatcherPath,
+                          kWatcherService,
+                          QLatin1String(signal),
+                          this,
+                          SLOT(hostsChanged()));
+        }
+        m_registered = hostRegisteredNow(m_bus);
+    }
+
+    bool registered() const { return m_registered; }
+
+private Q_SLOTS:
+    // One host more or less: whether any is left is the watcher's to say.
+    void hostsChanged() { ask(); }
+
+private:
+    void ask()
+    {
+        const quint64 generation = ++m_generation;
+        auto *pending = new QDBusPendingCallWatcher(m_bus.asyncCall(hostPropertyRequest()), this);
+        connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending, generation] {
+            pending->deleteLater();
+            // Only the answer to the latest question counts.
+            if (generation == m_generation)
+                setRegistered(hostRegisteredIn(pending->reply()));
+        });
+    }
+
+    void setRegistered(bool registered)
+    {
+        if (registered == m_registered)
+            return;
+        m_registered = registered;
+        Q_EMIT m_watch->changed();
+    }
+
+    TrayHostWatch *m_watch;
+    QDBusConnection m_bus;
+    quint64 m_generation = 0;
+    bool m_registered = false;
+};
+
+#else
+
+class TrayHostWatch::StatusNotifierHost
+{
+public:
+    bool registered() const { return false; }
+};
+
+#endif
+
+bool TrayHostWatch::statusNotifierIcons()
+{
+#ifdef NORVIK_HAVE_QTDBUS
+    static const bool onBus = hostRegisteredNow(QDBusConnection::sessionBus());
+    return onBus;
+#else
+    return false;
+#endif
+}
+
 TrayHostWatch::TrayHostWatch(QObject *parent)
     : QObject(parent)
 {
+#ifdef NORVIK_HAVE_QTDBUS
+    if (statusNotifierIcons()) {
+        m_statusNotifierHost = new StatusNotifierHost(this, QDBusConnection::sessionBus());
+        return;
+    }
+#endif
 #ifdef NORVIK_X11_TRAY_WATCH
     m_x11 = X11Selection::create(this);
 #endif
@@ -152,9 +286,15 @@ TrayHostWatch::~TrayHostWatch() = default;
 
 bool TrayHostWatch::available() const
 {
+    if (m_statusNotifierHost)
+        return m_statusNotifierHost->registered();
 #ifdef NORVIK_X11_TRAY_WATCH
     if (m_x11)
         return m_x11->available();
 #endif
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
+
+#ifdef NORVIK_HAVE_QTDBUS
+#include "TrayHostWatch.moc"
+#endif

@@ -4,9 +4,12 @@
 
 #include <memory>
 
-// Follows the tray host (the notification area) without waking the program while nothing
-// happens: on X11 the X server reports every change of the owner of _NET_SYSTEM_TRAY_S<n>;
-// elsewhere the host is looked at again whenever the application becomes active.
+// Follows the tray host (the notification area) that would show this process's icons, without
+// waking the program while nothing happens. Icons are StatusNotifierItems on the session bus or
+// XEmbed icons on X11 (statusNotifierIcons() tells which); only a host of their kind counts. The
+// bus reports StatusNotifierItem hosts as they register and the watcher service as it comes and
+// goes; the X server reports every change of the owner of _NET_SYSTEM_TRAY_S<n>. Elsewhere the
+// host is looked at again whenever the application becomes active.
 class TrayHostWatch : public QObject
 {
     Q_OBJECT
@@ -15,8 +18,13 @@ public:
     explicit TrayHostWatch(QObject *parent = nullptr);
     ~TrayHostWatch() override;
 
-    // Whether a tray host is there now.
+    // Whether a tray host that shows this process's icons is there now.
     bool available() const;
+
+    // Whether this process's tray icons are StatusNotifierItems, whose host draws their menu
+    // itself from the one the icon exports. Decided once, as Qt decides it for the process: by a
+    // StatusNotifierItem host registered on the session bus when first asked.
+    static bool statusNotifierIcons();
 
 Q_SIGNALS:
     // A tray host came or went; available() tells which.
@@ -24,5 +32,7 @@ Q_SIGNALS:
 
 private:
     class X11Selection;
+    class StatusNotifierHost;
     std::unique_ptr<X11Selection> m_x11;
+    StatusNotifierHost *m_statusNotifierHost = nullptr;
 };

@@ -12,7 +12,7 @@ test_packages=(
     clang-format
     libbenchmark-dev clang libclang-rt-14-dev
     xvfb openbox trayer xdotool xclip xsel x11-utils imagemagick python3 e2fsprogs libxdamage1
-    desktop-file-utils appstream man-db dpkg-dev
+    desktop-file-utils appstream man-db dpkg-dev dbus-daemon
 )
 
 case "${1:-run}" in

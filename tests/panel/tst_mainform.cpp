@@ -3,7 +3,6 @@
 #include "errors/FailureReporting.h"
 #include "errors/form_exception.h"
 #include "panel/MainForm.h"
-#include "panel/TrayNotificationEvent.h"
 #include "panel/modTrayIcon.h"
 #include "platform/Clipboard.h"
 #include "platform/Twips.h"
@@ -133,8 +132,6 @@ private Q_SLOTS:
     void tray_rightButtonUp_opensTrayMenu();
     void mouseMoveAt517_runsNoTrayReaction();
     void tray_icon_tipAndRemoval();
-    void tray_activation_numbers_data();
-    void tray_activation_numbers();
 
     void load_setsCaptionBeforeFirstShow();
     void captionAndAboutBox_nameTheSameRelease();
@@ -153,6 +150,7 @@ private Q_SLOTS:
 
 private:
     MainForm &createPanel();
+    static QSystemTrayIcon *trayIcon(MainForm &panel);
     MainForm &loadedPanel();
     QPlainTextEdit *text1() const { return m_panel->findChild<QPlainTextEdit *>(QStringLiteral("Text1")); }
     XPin *xpin1() const { return m_panel->findChild<XPin *>(QStringLiteral("XPin1")); }
@@ -166,6 +164,14 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MainForm> m_panel;
 };
+
+QSystemTrayIcon *tst_MainForm::trayIcon(MainForm &panel)
+{
+    auto *icon = panel.findChild<QSystemTrayIcon *>();
+    if (!icon)
+        qFatal("the panel has no tray icon");
+    return icon;
+}
 
 MainForm &tst_MainForm::createPanel()
 {
@@ -812,21 +818,21 @@ void tst_MainForm::autosave_unwritableDat_isShownEvenWhenConfiguredAsNoError()
 
 void tst_MainForm::tray_restoresMinimizedOrMaximized_data()
 {
-    QTest::addColumn<int>("notification");
+    QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
     QTest::addColumn<bool>("minimized");
 
-    QTest::newRow("514 on a minimized panel") << 514 << true;
-    QTest::newRow("515 on a minimized panel") << 515 << true;
-    QTest::newRow("514 on a maximized panel") << 514 << false;
+    QTest::newRow("click on a minimized panel") << QSystemTrayIcon::Trigger << true;
+    QTest::newRow("double click on a minimized panel") << QSystemTrayIcon::DoubleClick << true;
+    QTest::newRow("click on a maximized panel") << QSystemTrayIcon::Trigger << false;
 }
 
 void tst_MainForm::tray_restoresMinimizedOrMaximized()
 {
-    QFETCH(int, notification);
+    QFETCH(QSystemTrayIcon::ActivationReason, reason);
     QFETCH(bool, minimized);
 
     MainForm &panel = createPanel();
-    panel.show();
+    panel.Form_Load();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     if (minimized)
         panel.showMinimized();
@@ -834,23 +840,24 @@ void tst_MainForm::tray_restoresMinimizedOrMaximized()
         panel.showMaximized();
     QTRY_VERIFY(minimized ? panel.isMinimized() : panel.isMaximized());
 
-    QCoreApplication::postEvent(&panel, new TrayNotificationEvent(notification));
+    Q_EMIT trayIcon(panel)->activated(reason);
     QTRY_VERIFY(!panel.isMinimized() && !panel.isMaximized());
     QVERIFY(panel.isVisible());
 }
 
 void tst_MainForm::tray_otherNotifications_doNothing_data()
 {
-    QTest::addColumn<int>("notification");
-    for (const int notification : { 0, 512, 513, 516, 518, 520 })
-        QTest::addRow("%d", notification) << notification;
+    QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+    QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick;
+    QTest::newRow("unknown") << QSystemTrayIcon::Unknown;
 }
 
 void tst_MainForm::tray_otherNotifications_doNothing()
 {
-    QFETCH(int, notification);
+    QFETCH(QSystemTrayIcon::ActivationReason, reason);
 
     MainForm &panel = createPanel();
+    panel.Form_Load();
     panel.showMaximized();
     QTRY_VERIFY(panel.isMaximized());
     bool popupSeen = false;
@@ -862,7 +869,7 @@ void tst_MainForm::tray_otherNotifications_doNothing()
         }
     });
     watch.start(5);
-    QCoreApplication::postEvent(&panel, new TrayNotificationEvent(notification));
+    Q_EMIT trayIcon(panel)->activated(reason);
     QTest::qWait(50);
     QVERIFY(panel.isMaximized());
     QVERIFY(!popupSeen);
@@ -871,7 +878,7 @@ void tst_MainForm::tray_otherNotifications_doNothing()
 void tst_MainForm::tray_rightButtonUp_opensTrayMenu()
 {
     MainForm &panel = createPanel();
-    panel.show();
+    panel.Form_Load();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     panel.setPanelText(QStringLiteral("abc"));
     QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
@@ -888,10 +895,9 @@ void tst_MainForm::tray_rightButtonUp_opensTrayMenu()
         }
     });
     chooser.start(5);
-    TrayNotificationEvent rightButtonUp(517);
-    QCoreApplication::sendEvent(&panel, &rightButtonUp);
-    QCOMPARE(opened, panel.findChild<QMenu *>(QStringLiteral("mnuTray")));
-    QCOMPARE(panel.panelText(), QStringLiteral("abcxyz\r\n"));
+    Q_EMIT trayIcon(panel)->activated(QSystemTrayIcon::Context);
+    QTRY_COMPARE(opened, panel.findChild<QMenu *>(QStringLiteral("mnuTray")));
+    QTRY_COMPARE(panel.panelText(), QStringLiteral("abcxyz\r\n"));
 }
 
 void tst_MainForm::mouseMoveAt517_runsNoTrayReaction()
@@ -942,25 +948,6 @@ void tst_MainForm::tray_icon_tipAndRemoval()
     QVERIFY(!modTrayIcon::isTrayIconAdded());
     QVERIFY(!panel.findChild<QSystemTrayIcon *>());
     modTrayIcon::RemoveTrayIcon();
-}
-
-void tst_MainForm::tray_activation_numbers_data()
-{
-    QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
-    QTest::addColumn<int>("notification");
-
-    QTest::newRow("click") << QSystemTrayIcon::Trigger << 514;
-    QTest::newRow("double click") << QSystemTrayIcon::DoubleClick << 515;
-    QTest::newRow("context") << QSystemTrayIcon::Context << 517;
-    QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick << 520;
-    QTest::newRow("unknown") << QSystemTrayIcon::Unknown << 0;
-}
-
-void tst_MainForm::tray_activation_numbers()
-{
-    QFETCH(QSystemTrayIcon::ActivationReason, reason);
-    QFETCH(int, notification);
-    QCOMPARE(modTrayIcon::notificationFor(reason), notification);
 }
 
 void tst_MainForm::load_setsCaptionBeforeFirstShow()
