@@ -3,6 +3,7 @@
 #include "platform/FrameScale.h"
 #include "platform/Twips.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
@@ -163,7 +164,7 @@ constexpr int kSettleMs = 500;
 
 // What a top-level widget needs remembered between calls: the outer geometry asked last, whether
 // it was applied with a guessed frame, and the task-list state to apply at every show.
-class WindowTracker : public QObject
+class WindowTracker : public QObject, public QAbstractNativeEventFilter
 {
 public:
     explicit WindowTracker(QWidget *window)
@@ -173,6 +174,18 @@ public:
         window->installEventFilter(this);
         watchHandle();
         checkFramed();
+#ifdef NORVIK_X11
+        if (xcb_connection_t *connection = x11Connection()) {
+            m_frameExtentsAtom = internAtom(connection, "_NET_FRAME_EXTENTS");
+            qGuiApp->installNativeEventFilter(this);
+        }
+#endif
+    }
+
+    ~WindowTracker() override
+    {
+        if (qGuiApp)
+            qGuiApp->removeNativeEventFilter(this);
     }
 
     static WindowTracker *find(const QWidget *window)
@@ -226,7 +239,32 @@ public:
         m_window->resize(clientSize(outer, s_lastFrameMargins));
     }
 
-    bool hiddenFromTaskList() const { return m_hiddenFromTaskList; }
+    bool hiddenFromTaskList() const
+    {
+        return m_hiddenFromTaskList;
+    }
+
+    // Qt says nothing when the window manager announces a new frame; the X server does.
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+#ifdef NORVIK_X11
+        if (eventType != "xcb_generic_event_t" || !m_handle || m_frameExtentsAtom == XCB_ATOM_NONE)
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        if (notify->atom == m_frameExtentsAtom
+            && notify->window == static_cast<xcb_window_t>(m_handle->winId()))
+            // After Qt has seen it too, so that its frame margins are the new ones.
+            QMetaObject::invokeMethod(
+                this, [this] { frameChanged(); }, Qt::QueuedConnection);
+#else
+        Q_UNUSED(eventType)
+        Q_UNUSED(message)
+#endif
+        return false;
+    }
 
     void setHiddenFromTaskList(bool hidden)
     {
@@ -279,6 +317,7 @@ protected:
         } else if (event->type() == QEvent::Expose || event->type() == QEvent::Move
                    || event->type() == QEvent::Resize) {
             checkFramed();
+            frameChanged();
         }
         return false;
     }
@@ -326,7 +365,28 @@ private:
         // What the window can be is what is read back: a strip lower than the frame reads as
         // the frame.
         m_requestedOuter.setSize(client.grownBy(margins));
-        placeLive(QRect(m_requestedOuter.topLeft() + QPoint(margins.left(), margins.top()), client));
+        m_appliedMargins = margins;
+        m_placedClient = QRect(m_requestedOuter.topLeft() + QPoint(margins.left(), margins.top()), client);
+        placeLive(m_placedClient);
+    }
+
+    // Some window managers (kwin right after it starts, or under load) show the window first and
+    // frame it a moment later, around the client where it stands: the frame would grow upwards
+    // by its title bar, and that place would be saved. A window the program placed keeps the
+    // outer geometry asked for; one that was moved or resized since stays where it is.
+    void frameChanged()
+    {
+        if (!m_framed || !m_hasRequest || m_placing || !isLive()
+            || m_window->windowState() != Qt::WindowNoState)
+            return;
+        const QMargins margins = m_handle->frameMargins();
+        if (margins == m_appliedMargins)
+            return;
+        if (m_handle->geometry() != m_placedClient && m_sinceRequest.elapsed() >= kSettleMs) {
+            m_appliedMargins = margins;
+            return;
+        }
+        applyFramed();
     }
 
     bool isLive() const
@@ -350,12 +410,17 @@ private:
     QWidget *m_window;
     QPointer<QWindow> m_handle;
     QRect m_requestedOuter;
+    QMargins m_appliedMargins;
+    QRect m_placedClient;
     QElapsedTimer m_sinceRequest;
     bool m_hasRequest = false;
     bool m_guessedFrame = false;
     bool m_framed = false;
     bool m_placing = false;
     bool m_hiddenFromTaskList = false;
+#ifdef NORVIK_X11
+    xcb_atom_t m_frameExtentsAtom = XCB_ATOM_NONE;
+#endif
 };
 
 QRect toPixels(const TwipsRect &geometry)
