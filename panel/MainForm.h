@@ -86,6 +86,7 @@ private:
     void takeLaterStart(const QString &commandLine);
     void syncTaskListVisibility();
     void keepOnScreen();
+    void bringBackOnScreen();
     void endRequested();
     void endEditing();
     QString datPath() const;

@@ -100,9 +100,9 @@ QRect keepReachable(const QRect &window, const QList<QRect> &screens, const QLis
     return placed;
 }
 
-double edgeToSave(double now, double afterSlideIn, double beforeSlideIn)
+double valueToSave(double now, double beforeSlideIn, double afterSlideIn, double atRest)
 {
-    return now == afterSlideIn ? beforeSlideIn : now;
+    return now == afterSlideIn || now == atRest ? beforeSlideIn : now;
 }
 
 } // namespace ScreenPlacement

@@ -15,9 +15,11 @@ QRect keepReachable(const QRect &window, const QList<QRect> &screens, const QLis
 // fits stays as it is, wherever the window is.
 QRect fitSize(const QRect &window, const QList<QRect> &screens, const QList<QRect> &available);
 
-// The slide-in may leave a window up to one of its steps away from where it was placed. An edge
-// still where the slide-in left it is saved where it was before, so the stored place does not
-// creep from run to run; an edge the user has moved is saved where it is.
-double edgeToSave(double now, double afterSlideIn, double beforeSlideIn);
+// The slide-in may leave a window up to one of its steps away from where it was placed, and the
+// window manager may answer its last step with a place or size of its own (a tiling one imposes
+// its tile). A value still where either left it is saved as it was before the slide-in, so the
+// stored geometry neither creeps from run to run nor takes what the window manager imposed; a
+// value the user has changed is saved as it is.
+double valueToSave(double now, double beforeSlideIn, double afterSlideIn, double atRest);
 
 } // namespace ScreenPlacement

@@ -9,12 +9,15 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #if defined(NORVIK_HAVE_XCB) && QT_CONFIG(xcb)
 #define NORVIK_X11 1
@@ -174,6 +177,10 @@ public:
         window->installEventFilter(this);
         watchHandle();
         checkFramed();
+        m_settle.setSingleShot(true);
+        m_settle.setTimerType(Qt::PreciseTimer);
+        m_settle.setInterval(kSettleMs);
+        connect(&m_settle, &QTimer::timeout, this, [this] { settle(); });
 #ifdef NORVIK_X11
         if (xcb_connection_t *connection = x11Connection()) {
             m_frameExtentsAtom = internAtom(connection, "_NET_FRAME_EXTENTS");
@@ -213,11 +220,26 @@ public:
         return QRect(m_window->pos(), m_window->size().grownBy(s_lastFrameMargins));
     }
 
+    std::optional<QRect> settledOuter() const
+    {
+        return m_settledOuter;
+    }
+
+    void whenSettled(std::function<void()> settled)
+    {
+        if (m_settledOuter)
+            settled();
+        else
+            m_whenSettled.push_back(std::move(settled));
+    }
+
     void setOuter(const QRect &outer)
     {
         m_requestedOuter = outer;
         m_hasRequest = true;
         m_sinceRequest.start();
+        m_settle.start();
+        m_settledOuter.reset();
         checkFramed();
         if (m_framed) {
             applyFramed();
@@ -317,7 +339,9 @@ protected:
         } else if (event->type() == QEvent::Expose || event->type() == QEvent::Move
                    || event->type() == QEvent::Resize) {
             checkFramed();
-            frameChanged();
+            // The window system is still answering: the requests have not settled yet.
+            if (event->type() != QEvent::Expose && m_settle.isActive())
+                m_settle.start();
         }
         return false;
     }
@@ -370,6 +394,23 @@ private:
         placeLive(m_placedClient);
     }
 
+    // The window system's last word on the geometry asked: the widget took every step over at
+    // once, also one the window manager refused or changed (a tiling one keeps the window in its
+    // tile), and would lay out and paint a size the window does not have.
+    void settle()
+    {
+        if (!isLive())
+            return;
+        const QRect actual = m_handle->geometry();
+        if (actual != m_window->geometry()) {
+            const QScopedValueRollback placing(m_placing, true);
+            m_window->setGeometry(actual);
+        }
+        m_settledOuter = m_window->geometry().marginsAdded(m_handle->frameMargins());
+        for (const std::function<void()> &settled : std::exchange(m_whenSettled, {}))
+            settled();
+    }
+
     // Some window managers (kwin right after it starts, or under load) show the window first and
     // frame it a moment later, around the client where it stands: the frame would grow upwards
     // by its title bar, and that place would be saved. A window the program placed keeps the
@@ -413,6 +454,9 @@ private:
     QMargins m_appliedMargins;
     QRect m_placedClient;
     QElapsedTimer m_sinceRequest;
+    QTimer m_settle;
+    std::optional<QRect> m_settledOuter;
+    std::vector<std::function<void()>> m_whenSettled;
     bool m_hasRequest = false;
     bool m_guessedFrame = false;
     bool m_framed = false;
@@ -484,6 +528,56 @@ TwipsRect layoutOuterGeometry(const QWidget *window)
 void setOuterGeometry(QWidget *window, const TwipsRect &geometry)
 {
     WindowTracker::of(window)->setOuter(toPixels(geometry));
+}
+
+std::optional<TwipsRect> settledOuterGeometry(const QWidget *window)
+{
+    const WindowTracker *tracker = WindowTracker::find(window);
+    const std::optional<QRect> settled = tracker ? tracker->settledOuter() : std::nullopt;
+    if (!settled)
+        return std::nullopt;
+    return toTwips(*settled);
+}
+
+QRect clientAreaAsShown(const QWidget *window)
+{
+#ifdef NORVIK_X11
+    xcb_connection_t *connection = x11Connection();
+    const QWindow *handle = window->windowHandle();
+    if (connection && handle && window->testAttribute(Qt::WA_WState_Created)) {
+        const auto id = static_cast<xcb_window_t>(handle->winId());
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
+        if (tree) {
+            std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
+                xcb_translate_coordinates_reply(
+                    connection, xcb_translate_coordinates(connection, id, tree->root, 0, 0), nullptr),
+                &std::free);
+            if (origin) {
+                // In the application's pixels, as every other geometry here.
+                const qreal ratio = window->devicePixelRatioF();
+                return QRect(QPoint(qRound(origin->dst_x / ratio), qRound(origin->dst_y / ratio)),
+                             window->size());
+            }
+        }
+    }
+#endif
+    return window->geometry();
+}
+
+void placeAnew(QWidget *window, const TwipsRect &geometry)
+{
+    window->hide();
+    // A window mapped again keeps the place its window manager gave it; a new one does not.
+    if (QWindow *handle = window->windowHandle())
+        handle->destroy();
+    setOuterGeometry(window, geometry);
+    window->show();
+}
+
+void whenGeometrySettled(QWidget *window, std::function<void()> settled)
+{
+    WindowTracker::of(window)->whenSettled(std::move(settled));
 }
 
 void setTopmost(QWidget *window, bool topmost)

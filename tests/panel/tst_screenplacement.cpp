@@ -11,6 +11,8 @@ private Q_SLOTS:
     void keepReachable();
     void fitSize_data();
     void fitSize();
+    void valueToSave_data();
+    void valueToSave();
 };
 
 void tst_ScreenPlacement::keepReachable_data()
@@ -95,6 +97,28 @@ void tst_ScreenPlacement::fitSize()
     QFETCH(QList<QRect>, available);
     QFETCH(QRect, fitted);
     QCOMPARE(ScreenPlacement::fitSize(window, screens, available), fitted);
+}
+
+void tst_ScreenPlacement::valueToSave_data()
+{
+    QTest::addColumn<double>("now");
+    QTest::addColumn<double>("atRest");
+    QTest::addColumn<double>("saved");
+
+    // Stored 1500; the slide-in's last step left 1470.
+    QTest::newRow("where the slide-in left it") << 1470.0 << 1470.0 << 1500.0;
+    QTest::newRow("where the window manager put it") << 750.0 << 750.0 << 1500.0;
+    QTest::newRow("slide-in's place, window manager's differs") << 1470.0 << 750.0 << 1500.0;
+    QTest::newRow("moved by the user") << 2010.0 << 750.0 << 2010.0;
+    QTest::newRow("moved by the user back to the stored place") << 1500.0 << 1470.0 << 1500.0;
+}
+
+void tst_ScreenPlacement::valueToSave()
+{
+    QFETCH(double, now);
+    QFETCH(double, atRest);
+    QFETCH(double, saved);
+    QCOMPARE(ScreenPlacement::valueToSave(now, 1500, 1470, atRest), saved);
 }
 
 QTEST_GUILESS_MAIN(tst_ScreenPlacement)
