@@ -105,8 +105,15 @@ private:
     bool m_hiddenFromTaskList = false;
     bool m_loading = false;
     bool m_closeAfterLoad = false;
-    // Where the window was before its slide-in and where the slide-in left it.
-    std::optional<std::pair<platform::TwipsRect, platform::TwipsRect>> m_slideIn;
+    // The geometry read from Norvik.ini, where the start placed it (kept on the screens) and
+    // where the slide-in left it.
+    struct StartGeometry
+    {
+        platform::TwipsRect stored;
+        platform::TwipsRect placed;
+        platform::TwipsRect afterSlideIn;
+    };
+    std::optional<StartGeometry> m_start;
     bool m_unloading = false;
     bool m_unloaded = false;
 };

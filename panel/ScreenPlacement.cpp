@@ -62,11 +62,12 @@ QRect usableArea(qsizetype screen, const QList<QRect> &screens, const QList<QRec
 
 QRect fitSize(const QRect &window, const QList<QRect> &screens, const QList<QRect> &available)
 {
-    const QRect probe(window.topLeft(), QSize(std::max(1, window.width()), std::max(1, window.height())));
-    const qsizetype screen = homeScreen(probe, screens);
-    if (screen < 0)
+    if (screens.isEmpty())
         return window;
-    const QRect area = usableArea(screen, screens, available);
+    // What the desktop can show, across all its screens: a window spanning two of them fits.
+    QRect area;
+    for (qsizetype i = 0; i < screens.size(); ++i)
+        area |= usableArea(i, screens, available);
     QRect fitted = window;
     if (window.width() > area.width()) {
         fitted.setLeft(area.left());

@@ -10,9 +10,9 @@ namespace ScreenPlacement {
 // `screens` and `available` hold each screen's whole and usable area, in the same order.
 QRect keepReachable(const QRect &window, const QList<QRect> &screens, const QList<QRect> &available);
 
-// A window wider or higher than the usable area of its screen (the one it covers most, else the
-// nearest) gets that area's width or height and is moved into it along that axis; a size that
-// fits stays as it is, wherever the window is.
+// A window wider or higher than the desktop can show (the bounds of all screens' usable areas)
+// gets that width or height and is moved into it along that axis; a size that fits stays as it
+// is, wherever the window is.
 QRect fitSize(const QRect &window, const QList<QRect> &screens, const QList<QRect> &available);
 
 // The slide-in may leave a window up to one of its steps away from where it was placed, and the

@@ -73,12 +73,13 @@ class SlideStepTest(E2ETestCase):
 
 
 class SizeLargerThanScreenTest(E2ETestCase):
-    def test_storedSizeLargerThanScreen_isFittedAndKeptUsable(self):
+    def test_storedSizeLargerThanScreen_isFitted_andStoredSizeKept(self):
         # 36000 twips are 2400 px on an 800 px screen; 9e7 twips no screen has. The frame may
         # add its border (1 px a side) to a window as wide as the screen.
         cases = [("height=36000\r\nwidth=5535\r\n", 3, lambda w, h: w == 369 and 700 <= h <= 800),
                  ("height=5100\r\nwidth=9e7\r\n", 2, lambda w, h: 1200 <= w <= 1282 and h == 340)]
         for keys, axis, fits in cases:
+            stored = dict(line.split("=") for line in keys.split("\r\n") if line)
             with self.subTest(keys=keys):
                 self.write("Norvik.ini", "[WINDOWPOSITION]\r\ntop=1500\r\nleft=3000\r\n%sONFRONT=False\r\n" % keys)
                 panel = self.panel()
@@ -89,8 +90,10 @@ class SizeLargerThanScreenTest(E2ETestCase):
                 self.assertGreaterEqual(outer.y, 0)
                 panel.close_box()
                 self.assertEqual(panel.wait_exit(), 0)
-                saved = saved_geometry(panel.ini())
-                self.assertTrue(fits(saved[2], saved[3]), "saved: %r" % (saved,))
+                # Fitted for this screen only: the size the user chose on a larger one is kept.
+                saved = panel.ini()
+                self.assertEqual({k: float(saved.get(k, "nan")) for k in stored},
+                                 {k: float(v) for k, v in stored.items()})
 
                 # The next start is as usable.
                 again = self.panel()

@@ -86,6 +86,11 @@ void tst_ScreenPlacement::fitSize_data()
         << QRect(1200, 100, 369, 2000) << two << two << QRect(1200, 0, 369, 1440);
     QTest::newRow("on no screen: the nearest")
         << QRect(5000, 100, 369, 2000) << two << two << QRect(5000, 0, 369, 1440);
+    const QList<QRect> sideBySide { QRect(0, 0, 1280, 800), QRect(1280, 0, 1280, 800) };
+    QTest::newRow("spanning two screens, wider than each: stays")
+        << QRect(500, 100, 1500, 600) << sideBySide << sideBySide << QRect(500, 100, 1500, 600);
+    QTest::newRow("wider than both screens together")
+        << QRect(500, 100, 3000, 600) << sideBySide << sideBySide << QRect(0, 100, 2560, 600);
     QTest::newRow("no screens known")
         << QRect(0, 0, 9000, 9000) << QList<QRect>() << QList<QRect>() << QRect(0, 0, 9000, 9000);
 }
