@@ -262,24 +262,54 @@ bool TrayHostWatch::statusNotifierIcons()
 }
 
 TrayHostWatch::TrayHostWatch(QObject *parent)
+    : TrayHostWatch(parent, {})
+{ }
+
+TrayHostWatch::TrayHostWatch(QObject *parent, std::function<bool()> probe, int probeIntervalMs)
     : QObject(parent)
+    , m_probe(std::move(probe))
 {
+    if (!m_probe) {
 #ifdef NORVIK_HAVE_QTDBUS
-    if (statusNotifierIcons()) {
-        m_statusNotifierHost = new StatusNotifierHost(this, QDBusConnection::sessionBus());
-        return;
-    }
+        if (statusNotifierIcons()) {
+            m_statusNotifierHost = new StatusNotifierHost(this, QDBusConnection::sessionBus());
+            return;
+        }
 #endif
 #ifdef NORVIK_X11_TRAY_WATCH
-    m_x11 = X11Selection::create(this);
+        m_x11 = X11Selection::create(this);
+        if (m_x11)
+            return;
 #endif
-    if (!m_x11) {
-        // No notifications to follow: a change is seen when the user comes back to the program.
-        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
-                Q_EMIT changed();
-        });
+        m_probe = [] {
+            return QSystemTrayIcon::isSystemTrayAvailable();
+        };
     }
+    // No notifications to follow. A change is seen when the user comes back to the program, and,
+    // while a tray is there (the panel may be out of the task list, with the tray its only way
+    // back), by a slow look: a host that vanishes must not take the panel with it.
+    m_lastProbe = m_probe();
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            probeAgain(true);
+    });
+    m_probeTimer.setInterval(probeIntervalMs);
+    connect(&m_probeTimer, &QTimer::timeout, this, [this] { probeAgain(false); });
+    if (m_lastProbe)
+        m_probeTimer.start();
+}
+
+void TrayHostWatch::probeAgain(bool always)
+{
+    const bool now = m_probe();
+    const bool flipped = now != m_lastProbe;
+    m_lastProbe = now;
+    if (now)
+        m_probeTimer.start();
+    else
+        m_probeTimer.stop();
+    if (flipped || always)
+        Q_EMIT changed();
 }
 
 TrayHostWatch::~TrayHostWatch() = default;
@@ -288,11 +318,13 @@ bool TrayHostWatch::available() const
 {
     if (m_statusNotifierHost)
         return m_statusNotifierHost->registered();
+    if (m_probe)
+        return m_lastProbe;
 #ifdef NORVIK_X11_TRAY_WATCH
     if (m_x11)
         return m_x11->available();
 #endif
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return false;
 }
 
 #ifdef NORVIK_HAVE_QTDBUS

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
+
+#include <functional>
 
 #include <memory>
 
@@ -16,6 +19,9 @@ class TrayHostWatch : public QObject
 
 public:
     explicit TrayHostWatch(QObject *parent = nullptr);
+    // Where no notifications can be had: `probe` tells whether a host is there, asked when the
+    // application becomes active and every `probeIntervalMs` while a host is there.
+    TrayHostWatch(QObject *parent, std::function<bool()> probe, int probeIntervalMs = 3000);
     ~TrayHostWatch() override;
 
     // Whether a tray host that shows this process's icons is there now.
@@ -31,8 +37,13 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void probeAgain(bool always);
+
     class X11Selection;
     class StatusNotifierHost;
     std::unique_ptr<X11Selection> m_x11;
     StatusNotifierHost *m_statusNotifierHost = nullptr;
+    std::function<bool()> m_probe;
+    bool m_lastProbe = false;
+    QTimer m_probeTimer;
 };

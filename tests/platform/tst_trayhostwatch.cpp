@@ -48,6 +48,7 @@ private Q_SLOTS:
     void hostAtStart_makesIconsStatusNotifierItems();
     void hostsComingAndGoing_areFollowed();
     void watcherGoingAway_leavesNoTray();
+    void withoutNotifications_hostGoingAway_isSeenWhileTrayIsThere();
 
 private:
     void startWatcher(int hosts);
@@ -167,6 +168,30 @@ void tst_TrayHostWatch::watcherGoingAway_leavesNoTray()
     addHost();
     QTRY_VERIFY(watch.available());
     QCOMPARE(changed.size(), 2);
+}
+
+void tst_TrayHostWatch::withoutNotifications_hostGoingAway_isSeenWhileTrayIsThere()
+{
+    bool host = true;
+    int asked = 0;
+    TrayHostWatch watch(
+        nullptr,
+        [&] {
+            ++asked;
+            return host;
+        },
+        50);
+    QSignalSpy changed(&watch, &TrayHostWatch::changed);
+    QVERIFY(watch.available());
+
+    host = false;
+    QTRY_VERIFY(!watch.available());
+    QCOMPARE(changed.size(), 1);
+
+    // With no tray the panel is in the task list: nothing is asked until the user comes back.
+    const int askedWithoutTray = asked;
+    QTest::qWait(300);
+    QCOMPARE(asked, askedWithoutTray);
 }
 
 QTEST_MAIN(tst_TrayHostWatch)
