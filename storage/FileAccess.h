@@ -38,4 +38,8 @@ void replaceAll(const QString &path, const std::function<QByteArray()> &nextPiec
 // The failure for an operation on `path` that Qt reported as `error`.
 Failure failureFor(const QString &path, QFileDevice::FileError error);
 
+// A file that exists and may not be written: without any write permission, also for a user (root)
+// whom the system would let write it, or not writable for this user.
+bool isReadOnlyFile(const QString &path);
+
 } // namespace FileAccess

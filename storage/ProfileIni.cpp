@@ -258,6 +258,11 @@ void writeStrings(const QString &file, const QString &section, const QList<KeyVa
             throw Failure(5, QStringLiteral("Invalid procedure call or argument"));
     }
 
+    // A read-only file is its user's lock on it: the write is refused, silently, as the profile
+    // functions refuse it (and never replaced behind the lock).
+    if (FileAccess::isReadOnlyFile(file))
+        return;
+
     QStringList lines;
     if (QFileInfo::exists(file))
         lines = loadLines(file);

@@ -35,7 +35,8 @@ struct KeyValue
 };
 
 // Sets several keys of `section` in one replacement of the file, which then holds the same bytes
-// as the single writes in this order would leave. Nothing is written when a name is blank.
+// as the single writes in this order would leave. Nothing is written when a name is blank, nor
+// to a read-only file (refused without a failure).
 void writeStrings(const QString &file, const QString &section, const QList<KeyValue> &values);
 
 // The section names of the file in their order, duplicates included.

@@ -73,23 +73,20 @@ class ErrorDialogTest(E2ETestCase):
         out = self.desktop.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
         return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
 
-    def test_readOnlyIni_oneSaveShowsOneDialog_programLivesUntilOk(self):
-        # Only the place is stored: size and pin state must be written at the end (three keys).
+    def test_readOnlyIni_isTheUsersLock_endSavesTheTextSilently(self):
+        # Only the place is stored: size and pin state would be written at the end (three keys).
         self.write_geometry(left_px=300, top_px=90)
         ini_before = self.read_bytes("Norvik.ini")
-        panel = self.end_with_unwritable("Norvik.ini", "text that must not be lost")
-        self.shot("error-dialog")
-        dialogs = self.dialogs()
-        self.assertEqual(len(dialogs), 1, "one save that fails shows one dialog")
-        self.assertTrue(panel.alive(), "the program ended with an error dialog open")
-        self.assertIn("_NET_WM_STATE_ABOVE", self.desktop.net_wm_state(dialogs[0]))
-
-        self.assertEqual(self.close_dialogs(panel), 1)
-        self.assertEqual(panel.wait_exit(30), 0)
+        self.make_unwritable(self.path("Norvik.ini"))
+        panel = self.panel()
+        panel.type_text("text that must not be lost")
+        panel.close_box()
+        self.assertEqual(panel.wait_exit(60), 0)
+        self.assertEqual(self.dialogs(), [])
         self.assertEqual(panel.dat(), b"text that must not be lost\r\n")
         self.assertEqual(self.read_bytes("Norvik.ini"), ini_before)
 
-    def test_unwritableDat_isShownEvenWhenConfiguredAsNoError(self):
+    def test_unwritableDat_isShownOnce_evenWhenConfiguredAsNoError_programLivesUntilOk(self):
         # Whatever the user set for the number of the failure, or a record that cannot be read,
         # the text that could not be saved is not lost without a word.
         self.write("test.ini", "[ERRORS]\r\n75=5|x|3\r\n70=abc\r\n61=2|x|300\r\n57=-1|x|-1\r\n53=%s\r\n"
@@ -98,15 +95,19 @@ class ErrorDialogTest(E2ETestCase):
         self.write_geometry(left_px=300, top_px=90)
         # Nothing typed: a change would be saved (and fail) while the panel runs as well.
         panel = self.end_with_unwritable("Norvik.dat")
-        self.shot("no-error-record")
-        self.assertEqual(len(self.dialogs()), 1)
+        self.shot("error-dialog")
+        dialogs = self.dialogs()
+        self.assertEqual(len(dialogs), 1, "one save that fails shows one dialog")
+        self.assertTrue(panel.alive(), "the program ended with an error dialog open")
+        self.assertIn("_NET_WM_STATE_ABOVE", self.desktop.net_wm_state(dialogs[0]))
         self.assertEqual(self.close_dialogs(panel), 1)
         self.assertEqual(panel.wait_exit(30), 0)
         self.assertEqual(self.read_bytes("Norvik.dat"), b"earlier\r\n")
 
     def test_configError_opensInFrontOfTheErrorDialogWithTheFocus(self):
         self.write_geometry(left_px=300, top_px=90)
-        panel = self.end_with_unwritable("Norvik.ini", "x")
+        self.write("Norvik.dat", "earlier\r\n")
+        panel = self.end_with_unwritable("Norvik.dat")
         dialog = wait_until("the error dialog", self.dialogs, 10)[0]
         c = self.desktop.client_geometry(dialog)
         self.desktop.click(c.x + BARE_STRIP[0], c.y + BARE_STRIP[1], 3)

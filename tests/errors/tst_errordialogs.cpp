@@ -96,17 +96,14 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
-    // An empty INI file that the storage helpers refuse to write (they honour the permission
-    // bits also for root).
-    QString readOnlyIni()
+    // An empty INI file for the panel's settings.
+    QString panelIni()
     {
         const QString ini = m_dir.filePath(u"Norvik.ini"_s);
-        QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QFile file(ini);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return {};
-        file.close();
-        return QFile::setPermissions(ini, QFileDevice::ReadOwner) ? ini : QString();
+        return ini;
     }
 
     form_exception *alertOne(qint32 number, const QString &description)
@@ -479,18 +476,18 @@ private slots:
         QCOMPARE(gauge(next), 4);
     }
 
-    void writeFailure_readOnlySettingsFile_showsErrorDialog()
+    // A read-only settings file is the user's lock: a write to it, also "&Speichern", is refused
+    // without a word and changes nothing.
+    void writeFailure_readOnlySettingsFile_isRefusedSilently()
     {
         FailureReporting::installFailureReporters(m_settings);
         QVERIFY(QFile::setPermissions(m_settings, QFileDevice::ReadOwner));
         read_write_INI::write_ini(m_settings, u"ERRORS"_s, u"1"_s, u"x"_s);
-        const QList<form_exception *> dialogs = openErrorDialogs();
-        QCOMPARE(dialogs.size(), 1);
-        QCOMPARE(numberLabel(dialogs.first()), u"Fehler 75 :"_s);
+        QVERIFY(openErrorDialogs().isEmpty());
         QCOMPARE(settingsBytes(), QByteArray("[ERRORS]\r\n"));
     }
 
-    void writeFailure_savingIntoReadOnlyFile_reportsAndCloses()
+    void writeFailure_savingIntoReadOnlyFile_closesSilently()
     {
         FailureReporting::installFailureReporters(m_settings);
         QVERIFY(QFile::setPermissions(m_settings, QFileDevice::ReadOwner));
@@ -500,7 +497,18 @@ private slots:
         QTest::mouseClick(option(config, 1), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(config, u"cmdOK"_s), Qt::LeftButton);
         QVERIFY(!config->isVisible());
-        QCOMPARE(openErrorDialogs().size(), 1);
+        QVERIFY(openErrorDialogs().isEmpty());
+        QCOMPARE(settingsBytes(), QByteArray("[ERRORS]\r\n"));
+    }
+
+    // A write that fails inside (not one refused) is shown.
+    void writeFailure_insideTheWrite_showsErrorDialog()
+    {
+        FailureReporting::installFailureReporters(m_settings);
+        read_write_INI::write_ini(m_settings, u"ERRORS"_s, QString(), u"x"_s);
+        const QList<form_exception *> dialogs = openErrorDialogs();
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(numberLabel(dialogs.first()), u"Fehler 5 :"_s);
     }
 
     void writeFailure_missingSettingsFile_isSkippedSilently()
@@ -529,13 +537,14 @@ private slots:
     {
         QFETCH(QByteArray, record);
         writeSettings("[ERRORS]\r\n75=" + record + "\r\n");
-        const QString ini = readOnlyIni();
+        const QString ini = panelIni();
         QVERIFY(!ini.isEmpty());
         FailureReporting::installFailureReporters(m_settings);
 
+        // Settings writes that fail inside (a blank key), then the text.
         FailureReporting::reportSave([&ini] {
-            read_write_INI::write_ini(ini, u"WINDOWPOSITION"_s, u"top"_s, u"15"_s);
-            read_write_INI::write_ini(ini, u"WINDOWPOSITION"_s, u"left"_s, u"30"_s);
+            read_write_INI::write_ini(ini, u"WINDOWPOSITION"_s, QString(), u"15"_s);
+            read_write_INI::write_ini(ini, u"WINDOWPOSITION"_s, QString(), u"30"_s);
             throw Failure(FailureNumber::kPathFileAccessError, u"Path/File access error: Norvik.dat"_s);
         });
         const QList<form_exception *> dialogs = openErrorDialogs();
@@ -559,22 +568,22 @@ private slots:
     {
         QFETCH(QByteArray, record);
         QFETCH(int, dialogs);
-        const QString ini = readOnlyIni();
+        const QString ini = panelIni();
         QVERIFY(!ini.isEmpty());
         FailureReporting::installFailureReporters(m_settings);
         if (!record.isEmpty()) {
             QVERIFY(QFile::setPermissions(m_settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-            read_write_INI::write_ini(m_settings, u"ERRORS"_s, u"70"_s, QString::fromLatin1(record));
-            read_write_INI::write_ini(m_settings, u"ERRORS"_s, u"75"_s, QString::fromLatin1(record));
+            read_write_INI::write_ini(m_settings, u"ERRORS"_s, u"5"_s, QString::fromLatin1(record));
         }
 
+        // Five settings writes that fail inside (a blank key): one save.
         FailureReporting::reportSave([&ini] {
-            for (const QString &key : { u"top"_s, u"left"_s, u"height"_s, u"width"_s, u"ONFRONT"_s })
-                read_write_INI::write_ini(ini, u"WINDOWPOSITION"_s, key, u"1"_s);
+            for (int i = 0; i < 5; ++i)
+                read_write_INI::write_ini(ini, u"WINDOWPOSITION"_s, QString(), u"1"_s);
         });
         QCOMPARE(openErrorDialogs().size(), dialogs);
         // The next failure after the save is reported on its own again.
-        read_write_INI::write_ini(ini, u"WINDOWPOSITION"_s, u"top"_s, u"2"_s);
+        read_write_INI::write_ini(ini, u"WINDOWPOSITION"_s, QString(), u"2"_s);
         QCOMPARE(openErrorDialogs().size(), dialogs ? dialogs + 1 : 0);
     }
 

@@ -122,7 +122,7 @@ private Q_SLOTS:
     void state_badValues_keepCurrentGeometry();
     void state_unreadableDat_startsEmpty();
     void state_unwritableDat_keepsEarlierSettings();
-    void state_readOnlyIni_reportsOnce();
+    void state_readOnlyIni_isKeptSilently();
     void unload_unwritableDat_showsErrorDialog();
 
     void tray_restoresMinimizedOrMaximized_data();
@@ -759,7 +759,7 @@ void tst_MainForm::state_unwritableDat_keepsEarlierSettings()
     QCOMPARE(readFile(ini()), earlier);
 }
 
-void tst_MainForm::state_readOnlyIni_reportsOnce()
+void tst_MainForm::state_readOnlyIni_isKeptSilently()
 {
     const QByteArray earlier = "[WINDOWPOSITION]\r\ntop=15\r\nleft=30\r\nheight=3000\r\nwidth=4000\r\n";
     writeFile(ini(), earlier);
@@ -770,11 +770,13 @@ void tst_MainForm::state_readOnlyIni_reportsOnce()
     MainForm &panel = loadedPanel();
     platform::setOuterGeometry(&panel, twips(2880, 1440, 5535, 4005));
     QTRY_COMPARE(platform::outerGeometry(&panel).height, 4005.0);
+    panel.setPanelText(QStringLiteral("saved"));
     panel.SavePanelState();
     read_write_INI::setWriteFailureReporter({});
-    // The settings are one save: it fails once, and the file keeps all of the earlier run.
-    QCOMPARE(failures, QList<int> { FailureNumber::kPathFileAccessError });
+    // The user's lock on the place and pin: nothing said, nothing changed; the text is saved.
+    QCOMPARE(failures, QList<int>());
     QCOMPARE(readFile(ini()), earlier);
+    QCOMPARE(readFile(dat()), QByteArray("saved\r\n"));
 }
 
 void tst_MainForm::unload_unwritableDat_showsErrorDialog()

@@ -297,14 +297,27 @@ private slots:
         QVERIFY(m_writeFailures.isEmpty());
     }
 
-    void writeIniKeys_readOnlyFile_reportsOnce()
+    // A read-only file is its user's lock: the write is refused and nothing is said, whatever
+    // the folder would allow.
+    void writeIni_readOnlyFile_changesNothingAndReportsNothing_data()
     {
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("one key") << false;
+        QTest::newRow("several keys") << true;
+    }
+
+    void writeIni_readOnlyFile_changesNothingAndReportsNothing()
+    {
+        QFETCH(bool, batch);
         const QString path = fileWith("[s]\r\nk=old\r\n");
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-        write_ini_keys(path, u"s"_s, { { u"a"_s, u"1"_s }, { u"k"_s, u"new"_s }, { u"b"_s, u"2"_s } });
+        if (batch)
+            write_ini_keys(path, u"s"_s, { { u"a"_s, u"1"_s }, { u"k"_s, u"new"_s }, { u"b"_s, u"2"_s } });
+        else
+            write_ini(path, u"s"_s, u"k"_s, u"new"_s);
         QCOMPARE(bytesOf(path), "[s]\r\nk=old\r\n"_ba);
-        QCOMPARE(m_writeFailures.size(), 1);
-        QCOMPARE(m_writeFailures.first().number(), FailureNumber::kPathFileAccessError);
+        QCOMPARE(QFileInfo(path).permissions() & QFileDevice::WriteOwner, QFileDevice::Permissions());
+        QVERIFY(m_writeFailures.isEmpty());
     }
 
     void writeIniKeys_missingFile_createsNothing()
@@ -323,17 +336,6 @@ private slots:
         QVERIFY(m_writeFailures.isEmpty());
     }
 
-    void writeIni_readOnlyFile_reportsAndKeepsFile()
-    {
-        const QString path = fileWith("[s]\r\nk=old\r\n");
-        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-        write_ini(path, u"s"_s, u"k"_s, u"new"_s);
-        QCOMPARE(bytesOf(path), "[s]\r\nk=old\r\n"_ba);
-        QCOMPARE(m_writeFailures.size(), 1);
-        QCOMPARE(m_writeFailures.first().number(), FailureNumber::kPathFileAccessError);
-        QVERIFY(!m_writeFailures.first().description().isEmpty());
-    }
-
     void writeIni_sameValue_leavesFileAlone()
     {
         const QString path = fileWith("[s]\nk = v  \n");
@@ -343,12 +345,21 @@ private slots:
         QVERIFY(m_writeFailures.isEmpty());
     }
 
+    // A failure inside the write (not a refusal) goes to the reporter, once.
+    void writeIni_failure_isReportedOnce()
+    {
+        const QString path = fileWith("[s]\r\nk=old\r\n");
+        write_ini(path, u"s"_s, QString(), u"new"_s);
+        QCOMPARE(bytesOf(path), "[s]\r\nk=old\r\n"_ba);
+        QCOMPARE(m_writeFailures.size(), 1);
+        QCOMPARE(m_writeFailures.first().number(), 5);
+    }
+
     void writeIni_withoutReporter_failureIsDropped()
     {
         setWriteFailureReporter({});
         const QString path = fileWith("[s]\r\nk=old\r\n");
-        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-        write_ini(path, u"s"_s, u"k"_s, u"new"_s);
+        write_ini(path, u"s"_s, QString(), u"new"_s);
         QCOMPARE(bytesOf(path), "[s]\r\nk=old\r\n"_ba);
     }
 
