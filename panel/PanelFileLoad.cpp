@@ -87,6 +87,8 @@ void PanelFileLoad::read(const QString &path, bool reportFailures)
                              locale.formattedDataSize(m_availableMemory().value_or(0)));
         return;
     }
+    // From here the text is the file's, not the user's: typing now would be overwritten.
+    beginReplacing();
     showProgress(0);
     m_read.start(path);
 }
@@ -124,29 +126,36 @@ void PanelFileLoad::readFinished()
 void PanelFileLoad::apply(BackgroundTextRead::Result result)
 {
     if (result.outOfMemory) {
+        endReplacing();
         refuse(tr("The file \"%1\" is too large to open: there is not enough memory to hold its text. "
                   "The panel text is unchanged.")
                    .arg(fileName()));
         return;
     }
     if (result.failure) {
-        m_progress->hide();
+        endReplacing();
         if (m_reportFailures)
             platform::showHandlerFailure(m_window, *result.failure);
         return;
     }
     if (result.text.size() <= kOneGoCharacters) {
-        m_progress->hide();
         m_replace(result.text);
+        endReplacing();
         return;
     }
     // The text box takes no edits meanwhile, so the pieces stay one undo step of their own.
     m_text = std::move(result.text);
     m_inserted = 0;
+    insertSome();
+}
+
+void PanelFileLoad::beginReplacing()
+{
+    if (m_replacing)
+        return;
     m_replacing = true;
     m_textBox->setReadOnly(true);
     emit replacingChanged(true);
-    insertSome();
 }
 
 void PanelFileLoad::insertSome()

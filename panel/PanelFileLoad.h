@@ -42,7 +42,8 @@ public:
     // Stops the load under way; a text inserted halfway is taken back.
     void cancel();
 
-    // True while a text is being inserted: the panel text is then not the user's.
+    // True from the start of a read that is to replace the text until the text is in (or the
+    // read failed or was stopped): the panel text is then not the user's to change or take.
     bool isReplacing() const { return m_replacing; }
 
     // For tests: the memory the limits are checked against.
@@ -55,6 +56,7 @@ private:
     void readFinished();
     void apply(BackgroundTextRead::Result result);
     void insertSome();
+    void beginReplacing();
     void endReplacing();
     void showProgress(int percent);
     void refuse(const QString &message);

@@ -7,7 +7,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import wait_until  # noqa: E402
+from desktop import Timeout, wait_until  # noqa: E402
 from e2e_base import E2ETestCase, main  # noqa: E402
 
 LINE = b"The quick brown fox jumps over the lazy dog 0123456789\r\n"
@@ -47,7 +47,13 @@ class LargeFilesTest(E2ETestCase):
         with open(path, "rb") as f:
             expected = f.read()
         want = expected[:-2].replace(b"\r\n", b"\n")
-        wait_until("the whole file in the panel", lambda: len(panel.panel_text_via_clipboard()) == len(want), 120, 1)
+
+        def whole():
+            try:
+                return len(panel.panel_text_via_clipboard()) == len(want)
+            except Timeout:
+                return False  # "to Clipboard" takes no half-loaded text: it waits for the file
+        wait_until("the whole file in the panel", whole, 120, 1)
         self.assertEqual(panel.panel_text_via_clipboard(), want)
         panel.close_box()
         self.assertEqual(panel.wait_exit(120), 0)

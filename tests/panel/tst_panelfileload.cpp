@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,6 +125,27 @@ private slots:
         QCOMPARE(m_box->textCursor().position(), 0);
         m_box->undo();
         QCOMPARE(textOf(*m_box), u"old text"_s);
+    }
+
+    // A file read to replace the text (a command-line file, read while the panel starts) takes
+    // the text box from the start of the read: what the user typed would be overwritten.
+    void whileAFileIsRead_theTextBoxTakesNoTyping()
+    {
+        const QString path = longFile();
+        QSignalSpy replacing(m_load.get(), &PanelFileLoad::replacingChanged);
+        m_load->read(path, true);
+        QVERIFY(m_load->isReplacing());
+        QVERIFY(m_box->isReadOnly());
+        QCOMPARE(replacing.size(), 1);
+        m_box->setFocus();
+        QTest::keyClicks(m_box, u"typed"_s);
+        QCOMPARE(textOf(*m_box), u"old text"_s);
+
+        m_load->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_load->isReplacing(), 60000);
+        QCOMPARE(textOf(*m_box), modTxtFile::ReadTxtFile(path));
+        QVERIFY(!m_box->isReadOnly());
+        QCOMPARE(replacing.size(), 2);
     }
 
     void cancelHalfway_bringsTheOldTextBack()
