@@ -60,6 +60,7 @@ int main(int argc, char *argv[])
     FailureReporting::installFailureReporters(platform::errorSettingsFile());
 
     MainForm panel(platform::stateDir());
+    panel.setRescueDir(platform::userDataDir());
     panel.serveLaterStarts(instance);
     panel.Form_Load(request.file);
     return QApplication::exec();

@@ -25,23 +25,23 @@ std::optional<Failure> *&heldFailure()
     return held;
 }
 
-void show(const Failure &failure, bool evenWhenSilenced)
+QWidget *show(const Failure &failure, bool evenWhenSilenced)
 {
     if (installedSettingsFile().isEmpty())
-        return;
+        return nullptr;
     // The reporter never writes, but should that change, a failure met while reporting must
     // not report itself again without end.
     static bool reporting = false;
     if (reporting) {
         platform::MessageBox::critical(nullptr, failure.message(), QStringLiteral("write_ini"));
-        return;
+        return nullptr;
     }
     const QScopedValueRollback guard(reporting, true);
     clsException reporter(installedSettingsFile());
     if (evenWhenSilenced)
-        reporter.alertAlways(failure.number(), failure.description());
-    else
-        reporter.alert(failure.number(), failure.description());
+        return reporter.alertAlways(failure.number(), failure.description());
+    reporter.alert(failure.number(), failure.description());
+    return nullptr;
 }
 
 } // namespace
@@ -56,12 +56,12 @@ void report(const Failure &failure)
     show(failure, false);
 }
 
-void reportAlways(const Failure &failure)
+QWidget *reportAlways(const Failure &failure)
 {
-    show(failure, true);
+    return show(failure, true);
 }
 
-void reportSave(const std::function<void()> &save) noexcept
+QWidget *reportSave(const std::function<void()> &save) noexcept
 {
     std::optional<Failure> settingsFailure;
     std::optional<Failure> savedFailure;
@@ -73,12 +73,14 @@ void reportSave(const std::function<void()> &save) noexcept
             savedFailure = asFailure(std::current_exception());
         }
     }
+    QWidget *dialog = nullptr;
     skipOnFailure([&] {
         if (savedFailure)
-            reportAlways(*savedFailure);
+            dialog = reportAlways(*savedFailure);
         else if (settingsFailure)
             show(*settingsFailure, false);
     });
+    return dialog;
 }
 
 void installFailureReporters(const QString &settingsFile)

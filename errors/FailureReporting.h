@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace FailureReporting {
 
 // Routes the storage helpers' failures for the rest of the run: a failed INI read shows a
@@ -17,12 +19,13 @@ void installFailureReporters(const QString &settingsFile);
 void report(const Failure &failure);
 
 // Shows a failure that loses what the user collected: also when its number is configured as
-// "No Error".
-void reportAlways(const Failure &failure);
+// "No Error". Returns the dialog shown (it deletes itself when closed), if any.
+QWidget *reportAlways(const Failure &failure);
 
 // Runs one save and shows at most one error dialog for all that failed in it. A failure thrown
 // out of `save` (what the user collected could not be written) is shown whatever the error
-// settings say; otherwise the first failed INI write is shown as its settings ask.
-void reportSave(const std::function<void()> &save) noexcept;
+// settings say, and its dialog is returned; otherwise the first failed INI write is shown as its
+// settings ask.
+QWidget *reportSave(const std::function<void()> &save) noexcept;
 
 } // namespace FailureReporting

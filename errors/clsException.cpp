@@ -22,17 +22,18 @@ void clsException::alert(qint32 ERRORNumber, const QString &ERRORDescr)
     show(ERRORNumber, ERRORDescr, false);
 }
 
-void clsException::alertAlways(qint32 ERRORNumber, const QString &ERRORDescr)
+QWidget *clsException::alertAlways(qint32 ERRORNumber, const QString &ERRORDescr)
 {
-    show(ERRORNumber, ERRORDescr, true);
+    return show(ERRORNumber, ERRORDescr, true);
 }
 
-void clsException::show(qint32 ERRORNumber, const QString &ERRORDescr, bool evenWhenSilenced)
+QWidget *clsException::show(qint32 ERRORNumber, const QString &ERRORDescr, bool evenWhenSilenced)
 {
     const ErrorRecord record = ErrorRecord::load(m_settingsFile, ERRORNumber);
     if (record.outcome() == ErrorRecord::Outcome::Suppressed && !evenWhenSilenced)
-        return;
+        return nullptr;
     // The dialog deletes itself when the user closes it.
     auto *dialog = new form_exception(m_settingsFile);
     dialog->init(ERRORNumber, record.textToShow(ERRORDescr), record.level(), record.iconType());
+    return dialog;
 }

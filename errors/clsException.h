@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // The error reporter: looks up the user's settings for an error number and either stays silent
 // or opens a new error dialog.
 class clsException
@@ -19,11 +21,11 @@ public:
     void alert(qint32 ERRORNumber, const QString &ERRORDescr);
 
     // Like alert(), but shown also when the error is configured as "No Error": for failures that
-    // lose what the user collected.
-    void alertAlways(qint32 ERRORNumber, const QString &ERRORDescr);
+    // lose what the user collected. Returns the dialog, which deletes itself when closed.
+    QWidget *alertAlways(qint32 ERRORNumber, const QString &ERRORDescr);
 
 private:
-    void show(qint32 ERRORNumber, const QString &ERRORDescr, bool evenWhenSilenced);
+    QWidget *show(qint32 ERRORNumber, const QString &ERRORDescr, bool evenWhenSilenced);
 
     QString m_settingsFile;
 };

@@ -3,6 +3,7 @@
 #include "platform/Window.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QSystemTrayIcon>
@@ -62,6 +63,9 @@ public:
     void LoadPanelState();
     void SavePanelState();
 
+    // Where the end keeps a panel text it could not save (the user's data folder in the program).
+    void setRescueDir(const QString &folder);
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -89,10 +93,13 @@ private:
     void bringBackOnScreen();
     void endRequested();
     void endEditing();
+    void saveOrRescue();
     QString datPath() const;
     QString iniPath() const;
 
     QString m_stateDir;
+    QString m_rescueDir;
+    QPointer<QWidget> m_endDialog;
     QPlainTextEdit *m_Text1 = nullptr;
     QStatusBar *m_StatusBar1 = nullptr;
     XPin *m_XPin1 = nullptr;

@@ -3,6 +3,7 @@
 
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -103,6 +104,36 @@ class ErrorDialogTest(E2ETestCase):
         self.assertEqual(self.close_dialogs(panel), 1)
         self.assertEqual(panel.wait_exit(30), 0)
         self.assertEqual(self.read_bytes("Norvik.dat"), b"earlier\r\n")
+
+    def rescue_files(self):
+        data_home = self.desktop.env["XDG_DATA_HOME"]
+        return {os.path.join(d, f) for d, _, files in os.walk(data_home) for f in files
+                if f.startswith("Norvik-rescued-")}
+
+    def test_failedEndSave_keepsTheTextInARescueFile_andSavesItAfterOk(self):
+        earlier_rescues = self.rescue_files()
+        self.write("Norvik.dat", "earlier\r\n")
+        self.write_geometry(left_px=300, top_px=90)
+        panel = self.panel()
+        panel.type_text(" typed")
+        wait_until("the autosave", lambda: b"typed" in panel.dat(), 20)
+        self.make_unwritable(panel.dat_path)
+        self.desktop.type_text(" last")
+        panel.close_box()
+        dialog = wait_until("the error dialog", self.dialogs, 60)
+        self.shot("rescued")
+        rescued = sorted(self.rescue_files() - earlier_rescues)
+        self.assertEqual(len(rescued), 1, "one rescue file in the user's data folder")
+        with open(rescued[0], "rb") as f:
+            self.assertEqual(f.read(), b"earlier typed last\r\n")
+
+        # The user makes the file writable again and presses "OK": the text goes where it belongs.
+        subprocess.run(["chattr", "-i", panel.dat_path], capture_output=True)
+        os.chmod(panel.dat_path, 0o644)
+        self.assertEqual(len(dialog), 1)
+        self.assertEqual(self.close_dialogs(panel), 1)
+        self.assertEqual(panel.wait_exit(30), 0)
+        self.assertEqual(panel.dat(), b"earlier typed last\r\n")
 
     def test_configError_opensInFrontOfTheErrorDialogWithTheFocus(self):
         self.write_geometry(left_px=300, top_px=90)

@@ -782,9 +782,11 @@ void tst_MainForm::state_readOnlyIni_isKeptSilently()
 void tst_MainForm::unload_unwritableDat_showsErrorDialog()
 {
     const QString settings = m_dir->filePath(QStringLiteral("test.ini"));
+    const QString rescue = m_dir->filePath(QStringLiteral("user data"));
     FailureReporting::installFailureReporters(settings);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Norvik.dat")));
     MainForm &panel = createPanel();
+    panel.setRescueDir(rescue);
     panel.Form_Load();
     panel.setPanelText(QStringLiteral("not saved"));
 
@@ -794,11 +796,20 @@ void tst_MainForm::unload_unwritableDat_showsErrorDialog()
     read_write_INI::setWriteFailureReporter({});
     QCOMPARE(dialogs.size(), 1);
     QVERIFY(dialogs.first()->isVisible());
-    QVERIFY(dialogs.first()
-                ->findChild<QPlainTextEdit *>(QStringLiteral("txtError"))
-                ->toPlainText()
-                .contains(QStringLiteral("Norvik.dat")));
-    qDeleteAll(dialogs);
+    const QString shown
+        = dialogs.first()->findChild<QPlainTextEdit *>(QStringLiteral("txtError"))->toPlainText();
+    QVERIFY(shown.contains(QStringLiteral("Norvik.dat")));
+
+    // Kept in a file of its own, named in the dialog, before the user is asked anything.
+    const QStringList kept = QDir(rescue).entryList(QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(shown.contains(QDir(rescue).filePath(kept.first())), qPrintable(shown));
+    QCOMPARE(readFile(QDir(rescue).filePath(kept.first())), QByteArray("not saved\r\n"));
+
+    // The user makes room and presses OK: the text is saved where it belongs before the end.
+    QVERIFY(QDir(m_dir->path()).rmdir(QStringLiteral("Norvik.dat")));
+    dialogs.first()->close();
+    QCOMPARE(readFile(dat()), QByteArray("not saved\r\n"));
 }
 
 void tst_MainForm::autosave_unwritableDat_isShownEvenWhenConfiguredAsNoError()

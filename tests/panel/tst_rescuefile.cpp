@@ -1,0 +1,51 @@
+#include "panel/RescueFile.h"
+#include "storage/Failure.h"
+#include "storage/TextSource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_RescueFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sameSecond_neverOverAnEarlierRescue();
+    void folderThatCannotBeMade_throws();
+
+private:
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+void tst_RescueFile::sameSecond_neverOverAnEarlierRescue()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("not yet there"));
+    const QDateTime now(QDate(2026, 12, 16), QTime(1, 2, 3));
+    const QString first = RescueFile::write(folder, StringTextSource(QStringLiteral("first\r\nline")), now);
+    const QString second = RescueFile::write(folder, StringTextSource(QStringLiteral("second")), now);
+    QVERIFY(first != second);
+    QCOMPARE(bytesOf(first), QByteArray("first\r\nline\r\n"));
+    QCOMPARE(bytesOf(second), QByteArray("second\r\n"));
+    QVERIFY(QFileInfo(first).fileName().contains(QStringLiteral("2026-12-16_01-02-03")));
+}
+
+void tst_RescueFile::folderThatCannotBeMade_throws()
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY_THROWS_EXCEPTION(Failure,
+                             RescueFile::write(blocker.fileName() + QStringLiteral("/sub"),
+                                               StringTextSource(QStringLiteral("x"))));
+}
+
+QTEST_GUILESS_MAIN(tst_RescueFile)
+#include "tst_rescuefile.moc"
