@@ -1,10 +1,12 @@
 #include "app/CommandLine.h"
 #include "errors/FailureReporting.h"
 #include "panel/MainForm.h"
+#include "panel/StateFolderMove.h"
 #include "platform/AppInfo.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 
@@ -59,9 +61,18 @@ int main(int argc, char *argv[])
 
     FailureReporting::installFailureReporters(platform::errorSettingsFile());
 
+    // A text an earlier run kept beside the program is not hidden behind an empty panel when the
+    // files have moved to the user's data folder.
+    const bool adopted
+        = StateFolderMove::adoptTextLeftBeside(platform::executableDir(), platform::stateDir());
+
     MainForm panel(platform::stateDir());
     panel.setRescueDir(platform::userDataDir());
     panel.serveLaterStarts(instance);
     panel.Form_Load(request.file);
+    if (adopted) {
+        panel.showNote(QStringLiteral("The panel text is kept in %1 now (copied from beside the program).")
+                           .arg(QDir::toNativeSeparators(platform::stateDir())));
+    }
     return QApplication::exec();
 }

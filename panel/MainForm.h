@@ -50,6 +50,8 @@ public:
 
     // The status bar's one text.
     QString statusText() const;
+    // Tells the user something once, in the status bar.
+    void showNote(const QString &note);
 
     // Start-up: restores the panel, adds the tray icon, slides the window in (which shows it)
     // and loads `commandLineFile`, the file named on the command line (may be empty).

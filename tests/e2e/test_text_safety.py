@@ -32,6 +32,21 @@ class TextSafetyTest(E2ETestCase):
         again = self.panel()
         self.assertEqual(again.panel_text_via_clipboard(), b"from the last run\ntyped, then the crash")
 
+    def test_folderNoLongerTheUsersAlone_textBesideTheProgramComesAlong(self):
+        self.write("Norvik.dat", b"kept beside the program\r\n")
+        # Others may write the program's folder now: the files move to the user's data folder.
+        os.chmod(self.folder, 0o777)
+        panel = self.panel()
+        self.assertEqual(panel.panel_text_via_clipboard(), b"kept beside the program")
+        self.shot("text-came-along")
+        panel.close_box()
+        self.assertEqual(panel.wait_exit(), 0)
+        data = os.path.join(self.desktop.env["XDG_DATA_HOME"], "Norvik", "Norvik.dat")
+        with open(data, "rb") as f:
+            self.assertEqual(f.read(), b"kept beside the program\r\n")
+        # The original stays where it was.
+        self.assertEqual(self.read_bytes("Norvik.dat"), b"kept beside the program\r\n")
+
     def test_shiftEnter_isACrLfLineBreak(self):
         panel = self.panel()
         panel.type_text("one")
