@@ -62,6 +62,14 @@ deb=$(ls "$build"/norvik_"$version"_*.deb)
 dpkg-deb --info "$deb" | sed -n 's/^ Depends:/Depends:/p'
 dpkg-deb --contents "$deb" > "$artifacts/package-contents.txt"
 
+# The check installs and removes the package: a Norvik the machine's user installed is theirs.
+if dpkg-query -W -f='${Status}' norvik 2>/dev/null | grep -q "install ok installed"; then
+    echo "A norvik package is installed on this machine ($(dpkg-query -W -f='${Version}' norvik))." >&2
+    echo "The package check would replace and remove it: remove it first (apt-get purge norvik)," >&2
+    echo "or skip this check." >&2
+    exit 1
+fi
+
 remove_package() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq norvik >/dev/null
 }

@@ -32,12 +32,14 @@ inline bool isChild()
 }
 
 // Runs the current test function as `program` `arguments` `test binary` `function`.
-inline Outcome rerun(const QString &program, QStringList arguments, const QString &binary)
+inline Outcome rerun(const QString &program,
+                     QStringList arguments,
+                     const QString &binary,
+                     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
 {
     QString function = QString::fromLatin1(QTest::currentTestFunction());
     if (QTest::currentDataTag())
         function += u':' + QString::fromLocal8Bit(QTest::currentDataTag());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kChildMarker), QStringLiteral("1"));
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     QProcess process;
@@ -70,12 +72,29 @@ inline Outcome rerunAsNobody()
         | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
     QFile::setPermissions(dir.path(), readAndRun);
     QFile::setPermissions(copy, readAndRun);
+    // The screen the offscreen platform reads comes along too: the checkout may be out of reach.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    const qsizetype at = platform.indexOf(QLatin1String("configfile="));
+    if (at >= 0) {
+        const qsizetype start = at + qsizetype(qstrlen("configfile="));
+        const qsizetype end = platform.indexOf(u':', start);
+        const QString config = platform.mid(start, end < 0 ? -1 : end - start);
+        const QString configCopy = dir.filePath(QFileInfo(config).fileName());
+        if (!QFile::copy(config, configCopy))
+            return { false, QStringLiteral("cannot copy %1 to a temporary folder").arg(config) };
+        QFile::setPermissions(configCopy,
+                              QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           platform.left(start) + configCopy + (end < 0 ? QString() : platform.mid(end)));
+    }
     return rerun(QStringLiteral("setpriv"),
                  { QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
                    QStringLiteral("--regid=%1").arg(nobody->pw_gid),
                    QStringLiteral("--clear-groups"),
                    QStringLiteral("--") },
-                 copy);
+                 copy,
+                 environment);
 }
 
 // In a mount namespace of its own, where the test may mount file systems that vanish with it;
