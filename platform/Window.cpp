@@ -159,6 +159,40 @@ std::optional<QMargins> announcedFrame(const QWidget *)
 
 #endif
 
+// The client area as the X server has it, in screen coordinates: what the window manager made
+// of the requests, also where it answers none of them (sway keeps a window in its tile without a
+// word) or tells a client its place within its own frame only (weston).
+std::optional<QRect> serverClientArea(const QWidget *window)
+{
+#ifdef NORVIK_X11
+    xcb_connection_t *connection = x11Connection();
+    const QWindow *handle = window->windowHandle();
+    if (!connection || !handle || !window->testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(handle->winId());
+    const xcb_get_geometry_cookie_t sizeCookie = xcb_get_geometry(connection, id);
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> size(
+        xcb_get_geometry_reply(connection, sizeCookie, nullptr), &std::free);
+    if (!size)
+        return std::nullopt;
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
+        xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, id, size->root, 0, 0), nullptr),
+        &std::free);
+    if (!origin)
+        return std::nullopt;
+    // In the application's pixels, as every other geometry here.
+    const qreal ratio = window->devicePixelRatioF();
+    return QRect(qRound(origin->dst_x / ratio),
+                 qRound(origin->dst_y / ratio),
+                 qRound(size->width / ratio),
+                 qRound(size->height / ratio));
+#else
+    Q_UNUSED(window)
+    return std::nullopt;
+#endif
+}
+
 // While a window is being moved step by step, the geometry asked last is the truth: on X11 the
 // window manager's notifications of earlier steps arrive late and out of step with the server,
 // and reading them back would undo later steps. Once the requests have stopped for a while, the
@@ -401,7 +435,9 @@ private:
     {
         if (!isLive())
             return;
-        const QRect actual = m_handle->geometry();
+        // Not Qt's view: it takes every request as granted until told otherwise, and some window
+        // managers never tell.
+        const QRect actual = serverClientArea(m_window).value_or(m_handle->geometry());
         if (actual != m_window->geometry()) {
             const QScopedValueRollback placing(m_placing, true);
             m_window->setGeometry(actual);
@@ -541,28 +577,7 @@ std::optional<TwipsRect> settledOuterGeometry(const QWidget *window)
 
 QRect clientAreaAsShown(const QWidget *window)
 {
-#ifdef NORVIK_X11
-    xcb_connection_t *connection = x11Connection();
-    const QWindow *handle = window->windowHandle();
-    if (connection && handle && window->testAttribute(Qt::WA_WState_Created)) {
-        const auto id = static_cast<xcb_window_t>(handle->winId());
-        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-            xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
-        if (tree) {
-            std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
-                xcb_translate_coordinates_reply(
-                    connection, xcb_translate_coordinates(connection, id, tree->root, 0, 0), nullptr),
-                &std::free);
-            if (origin) {
-                // In the application's pixels, as every other geometry here.
-                const qreal ratio = window->devicePixelRatioF();
-                return QRect(QPoint(qRound(origin->dst_x / ratio), qRound(origin->dst_y / ratio)),
-                             window->size());
-            }
-        }
-    }
-#endif
-    return window->geometry();
+    return serverClientArea(window).value_or(window->geometry());
 }
 
 void placeAnew(QWidget *window, const TwipsRect &geometry)
