@@ -13,6 +13,10 @@ test_packages=(
     libbenchmark-dev clang libclang-rt-14-dev
     xvfb openbox trayer xdotool xclip xsel x11-utils imagemagick python3 e2fsprogs libxdamage1
     desktop-file-utils appstream man-db dpkg-dev dbus-daemon
+    # the desktops people use: Xfce, KDE's window manager with its decoration, i3, sway with
+    # waybar, weston, and a StatusNotifierItem watcher and host
+    kwin-x11 kwin-style-breeze xfwm4 xfce4-panel i3-wm sway waybar weston xwayland grim
+    haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
 )
 
 case "${1:-run}" in

@@ -99,12 +99,15 @@ class Panel:
         self.proc = self.desktop.spawn([self.exe] + self.args, cwd=self.folder, log_name=self.log_name,
                                        env=self.env or self.desktop.env)
 
+    def _window_ids(self):
+        out = self.desktop.run(["xdotool", "search", "--all", "--pid", str(self.proc.pid),
+                                "--name", CAPTION_PATTERN], check=False)
+        return [int(w) for w in out.split()]
+
     def find_window(self, timeout=30):
         def found():
             self._check_alive()
-            out = self.desktop.run(["xdotool", "search", "--all", "--pid", str(self.proc.pid),
-                                    "--name", CAPTION_PATTERN], check=False)
-            ids = [int(w) for w in out.split()]
+            ids = self._window_ids()
             return ids[0] if ids else None
         self.wid = wait_until("the panel window of pid %d" % self.proc.pid, found, timeout, 0.1)
         return self.wid
@@ -118,6 +121,13 @@ class Panel:
         def at_rest():
             self._check_alive()
             info = self.desktop.window_info(self.wid)
+            if info is None:
+                # The panel replaced its X window by a new one (Qt re-creates a window when some
+                # of its flags change): follow the new one.
+                ids = self._window_ids()
+                if ids:
+                    self.wid = ids[0]
+                    info = self.desktop.window_info(self.wid)
             if not info or info["map_state"] != "IsViewable":
                 history.clear()
                 return False

@@ -143,7 +143,8 @@ class FrameRecorder:
 
     def __enter__(self):
         argv = [sys.executable, os.path.abspath(__file__), self.name] + ([str(self.frame)] if self.frame else [])
-        self.proc = self.desktop.spawn(argv, stdout=subprocess.PIPE)
+        # As the test's own user: the session's (sway's nobody) may not read the test's Python.
+        self.proc = self.desktop.spawn(argv, stdout=subprocess.PIPE, as_user=False)
         line = self.proc.stdout.readline()
         if line.strip() != b"READY":
             raise AssertionError("the event recorder did not start: %r" % line)
