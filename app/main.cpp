@@ -3,6 +3,7 @@
 #include "panel/MainForm.h"
 #include "panel/StateFolderMove.h"
 #include "platform/AppInfo.h"
+#include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -12,9 +13,25 @@
 
 namespace {
 
+// The running panel of the folder does not answer: this start runs none.
+constexpr int kExitUnanswered = 1;
+
 void print(std::FILE *stream, const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// A start that ends without a panel says why, also to a user who started it from a menu.
+void tellUnanswered(const QString &productName, const QString &stateDir)
+{
+    const QString text = QStringLiteral("Another %1 holds the files in %2 but does not answer. Close it "
+                                        "(or end it, if it hangs) and start %1 again.")
+                             .arg(productName, QDir::toNativeSeparators(stateDir));
+    print(stderr, text + u'\n');
+    // On Qt's platforms without a screen no one could close the box.
+    const QString qpa = QGuiApplication::platformName();
+    if (qpa != QLatin1String("offscreen") && qpa != QLatin1String("minimal"))
+        platform::MessageBox::critical(nullptr, text, productName);
 }
 
 } // namespace
@@ -56,8 +73,15 @@ int main(int argc, char *argv[])
 
     // A panel already running on these files takes the command line over; this start ends.
     platform::SingleInstance instance(platform::stateDir());
-    if (!instance.becomePrimary(request.file))
+    switch (instance.claim(request.file)) {
+    case platform::SingleInstance::Claim::Primary:
+        break;
+    case platform::SingleInstance::Claim::HandedOver:
         return 0;
+    case platform::SingleInstance::Claim::Unanswered:
+        tellUnanswered(version.productName, platform::stateDir());
+        return kExitUnanswered;
+    }
 
     FailureReporting::installFailureReporters(platform::errorSettingsFile());
 

@@ -8,8 +8,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QThread>
+
+#ifdef Q_OS_WIN
+#include <QStandardPaths>
+#else
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -36,15 +41,30 @@ QString folderKey(const QString &stateDir)
         QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
-// The user's runtime folder is private to the user and emptied at log-out, so nothing stale
-// outlives a session there.
-QString runtimeDir()
+#ifdef Q_OS_WIN
+QString channelFolder()
 {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
     return dir;
 }
+#else
+// The socket's name follows from the state folder, so anyone can work it out: in a folder that
+// others may write, another user could bind it first and be handed the user's files, or keep
+// every start waiting. The runtime folder is the user's alone and emptied at log-out; without
+// one, a folder of the user's own in the temporary folder serves.
+QString channelFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString own = QDir::tempPath() + QStringLiteral("/norvik-") + QString::number(::geteuid());
+    const QString folder
+        = userOnlyFolder(QDir::isAbsolutePath(runtime) ? QDir::cleanPath(runtime) : QString(), own);
+    if (folder.isEmpty())
+        qWarning("Norvik: neither $XDG_RUNTIME_DIR nor %s is a folder of this user's alone", qPrintable(own));
+    return folder;
+}
+#endif
 
 } // namespace
 
@@ -52,19 +72,21 @@ SingleInstance::SingleInstance(const QString &stateDir, QObject *parent)
     : QObject(parent)
 {
     const QString name = QStringLiteral("norvik-") + folderKey(stateDir);
-    const QString dir = runtimeDir();
-    m_lockPath = QDir(dir).filePath(name + QStringLiteral(".lock"));
+    const QString dir = channelFolder();
 #ifdef Q_OS_WIN
+    m_lockPath = QDir(dir).filePath(name + QStringLiteral(".lock"));
     // A pipe name, not a path.
     m_serverName = name;
-#else
-    m_serverName = QDir(dir).filePath(name + QStringLiteral(".socket"));
-#endif
-#ifdef Q_OS_WIN
     m_lock = std::make_unique<QLockFile>(m_lockPath);
     // The panel holds the lock for its whole run: only a dead holder makes a lock stale, never
     // its age.
     m_lock->setStaleLockTime(0);
+#else
+    // Without a folder of its own, no socket: the start runs a panel without the guard.
+    if (!dir.isEmpty()) {
+        m_lockPath = dir + u'/' + name + QStringLiteral(".lock");
+        m_serverName = dir + u'/' + name + QStringLiteral(".socket");
+    }
 #endif
 }
 
@@ -73,7 +95,7 @@ SingleInstance::~SingleInstance()
     release();
 }
 
-bool SingleInstance::becomePrimary(const QString &commandLine, int patience)
+SingleInstance::Claim SingleInstance::claim(const QString &commandLine, int patience)
 {
     const QString request
         = commandLine.isEmpty() ? commandLine : QDir::current().absoluteFilePath(commandLine);
@@ -83,40 +105,53 @@ bool SingleInstance::becomePrimary(const QString &commandLine, int patience)
         // Pipes of one name can be opened many times over: the lock decides.
         if (m_lock->tryLock(0)) {
             listen();
-            return true;
+            return Claim::Primary;
         }
         if (m_lock->error() != QLockFile::LockFailedError)
-            return true;
+            return Claim::Primary;
 #else
         // Binding the socket's path succeeds for one process only, without the lock file's
         // flush to disk: the common start pays nothing for the lock.
         switch (listen()) {
         case Listen::Listening:
-            return true;
+            return Claim::Primary;
         case Listen::Failed:
-            // No socket can be made here (an unwritable runtime folder): a panel without the
-            // guard is better than none.
-            return true;
+            // No socket can be made (no folder of the user's alone, or an unwritable one): a
+            // panel without the guard is better than none.
+            qWarning("Norvik: no socket for this panel in a folder of the user's alone; it runs without "
+                     "the guard against a second panel on its files");
+            return Claim::Primary;
         case Listen::InUse:
             break;
         }
 #endif
         const Handoff handoff = handOver(request, deadline);
         if (handoff == Handoff::Taken)
-            return false;
+            return Claim::HandedOver;
 #ifndef Q_OS_WIN
-        if (handoff == Handoff::NoServer && takeOverDeadSocket())
-            return true;
+        if (handoff == Handoff::NoServer) {
+            switch (whoListens(m_serverName, kConnectMs)) {
+            case Listener::None:
+                if (takeOverDeadSocket())
+                    return Claim::Primary;
+                break;
+            case Listener::Stranger:
+                // Another user's socket in the user's own folder: it is sent nothing, and the
+                // panel it may stand for is not doubled.
+                return Claim::Unanswered;
+            case Listener::Ours:
+                break;
+            }
+        }
 #endif
         // The holder is starting (not listening yet) or ending (about to let go).
-        if (deadline.hasExpired()) {
-            qWarning("Norvik: the panel of this folder does not answer; starting another one");
-            return true;
-        }
+        if (deadline.hasExpired())
+            return Claim::Unanswered;
         QThread::msleep(kRetryMs);
     }
 }
 
+#ifndef Q_OS_WIN
 bool SingleInstance::takeOverDeadSocket()
 {
     // A socket that refuses connections was left by a run that died. Starts that find it at the
@@ -124,11 +159,12 @@ bool SingleInstance::takeOverDeadSocket()
     QLockFile turn(m_lockPath);
     if (!turn.tryLock(kConnectMs))
         return false;
-    if (localListenerAnswers(m_serverName, kConnectMs))
+    if (whoListens(m_serverName, kConnectMs) != Listener::None)
         return false; // someone took it over meanwhile: hand over to them
     removeLocalName(m_serverName);
     return listen() == Listen::Listening;
 }
+#endif
 
 SingleInstance::Handoff SingleInstance::handOver(const QString &commandLine, const QDeadlineTimer &deadline)
 {
@@ -156,7 +192,8 @@ SingleInstance::Listen SingleInstance::listen()
             return Reply { Reply::Kind::NeedMore }; // the rest is still on its way
         return Reply { Reply::Kind::Answer, answer(commandLine) };
     });
-    // The runtime folder is the user's alone; the socket needs no rights of its own.
+    // The socket's folder is the user's alone, and each end checks the other's user: the socket
+    // needs no rights of its own.
     switch (listener->listen(m_serverName)) {
     case LocalListener::Listen::Listening:
         m_listener = std::move(listener);

@@ -15,7 +15,8 @@ class LocalListener;
 
 // One running panel per state folder. The first start listens on a local socket named after the
 // folder; a later start hands its command line to the running panel and ends. A socket (or, on
-// Windows, a lock) whose owner has died (a crash, kill -9) is taken over.
+// Windows, a lock) whose owner has died (a crash, kill -9) is taken over; one whose owner lives
+// but does not answer is left alone, and the later start ends without a panel.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -28,16 +29,29 @@ public:
     };
     using Handler = std::function<Answer(const QString &commandLine)>;
 
-    // The lock and the socket live in the user's runtime folder, under a name derived from the
-    // state folder, so each user and each folder has its own.
+    // What a start makes of the folder. A panel that holds it but takes nothing (hung, or
+    // another user's socket) is not doubled: a second panel on the same files would save over
+    // the first one's text.
+    enum class Claim {
+        Primary, // this process runs the panel of the folder
+        HandedOver, // the running panel took the command line: this process ends
+        Unanswered, // a panel holds the folder but does not answer: this process ends without one
+    };
+
+    // The lock and the socket live in a folder of the user's alone (the runtime folder, or one of
+    // the user's own in the temporary folder), under a name derived from the state folder, so
+    // each user and each folder has its own.
     explicit SingleInstance(const QString &stateDir, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process is to run the panel of the folder. False when a running panel took
-    // `commandLine` (a relative path made absolute against the current folder first): this
-    // process should end. Waits at most `patience` ms for a running panel that is starting or
-    // ending; after that it runs a panel of its own rather than none.
-    bool becomePrimary(const QString &commandLine, int patience = 10000);
+    // Hands `commandLine` (a relative path made absolute against the current folder first) to a
+    // running panel of the folder, or else makes this process the one that runs it. Waits at most
+    // `patience` ms for a running panel that is starting or ending.
+    Claim claim(const QString &commandLine, int patience = 10000);
+    bool becomePrimary(const QString &commandLine, int patience = 10000)
+    {
+        return claim(commandLine, patience) == Claim::Primary;
+    }
 
     // Called for each later start, on this object's thread.
     void setHandler(Handler handler);
@@ -54,7 +68,9 @@ private:
     enum class Listen { Listening, InUse, Failed };
     Handoff handOver(const QString &commandLine, const QDeadlineTimer &deadline);
     Listen listen();
+#ifndef Q_OS_WIN
     bool takeOverDeadSocket();
+#endif
     char answer(const QString &commandLine);
 
     QString m_lockPath;

@@ -1,13 +1,50 @@
 """One panel per state folder: a second start hands its file to the running panel and ends; a
-panel killed with SIGKILL leaves nothing that keeps the next one from starting."""
+panel killed with SIGKILL leaves nothing that keeps the next one from starting; a panel that does
+not answer is never doubled; another user on the machine can neither stand in for the panel nor
+be handed the user's files."""
 
+import hashlib
 import os
+import pwd
+import signal
+import stat
+import subprocess
 import sys
+import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from desktop import wait_until  # noqa: E402
 from e2e_base import E2ETestCase, main  # noqa: E402
+from panel import CAPTION_PATTERN  # noqa: E402
+
+# Another user's program: listens on a socket, tells what it gets, answers "taken" to everything.
+STRANGER = r"""
+import socket, sys
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.bind(sys.argv[1])
+s.listen(50)
+print("READY", flush=True)
+while True:
+    c, _ = s.accept()
+    c.settimeout(0.3)
+    got = b""
+    try:
+        while True:
+            chunk = c.recv(4096)
+            if not chunk:
+                break
+            got += chunk
+    except socket.timeout:
+        pass
+    print("GOT", got.hex(), flush=True)
+    try:
+        c.sendall(b"T")
+    except OSError:
+        pass
+    c.close()
+"""
 
 
 class SingleInstanceTest(E2ETestCase):
@@ -63,6 +100,93 @@ class SingleInstanceTest(E2ETestCase):
         self.assertEqual(later.wait_exit(timeout=30), 0)
         wait_until("the later start's file in the new panel",
                    lambda: panel.panel_text_via_clipboard() == b"after the crash")
+
+    def test_hungPanel_secondStartSaysSoAndEndsWithoutASecondPanel(self):
+        self.write("Norvik.dat", b"kept\r\n")
+        first = self.panel()
+        first.signal(signal.SIGSTOP)
+        self.addCleanup(lambda: first.alive() and first.signal(signal.SIGCONT))
+        self.write("handed.txt", b"not for a second panel\r\n")
+
+        second = self.panel(args=["handed.txt"], start=False)
+        started = time.monotonic()
+        second.start(wait=False)
+
+        def shown():
+            if second.proc.poll() is not None:
+                raise AssertionError("the second start ended with %s without a word"
+                                     % second.proc.returncode)
+            infos = [(w, self.desktop.window_info(w) or {})
+                     for w in self.desktop.windows_by_pid(second.proc.pid)]
+            return [w for w, info in infos if info.get("map_state") == "IsViewable" and info["width"] > 1]
+        box = wait_until("the second start's message", shown, 40)[0]
+        waited = time.monotonic() - started
+        self.shot("does-not-answer")
+        self.assertEqual(self.desktop.run(["xdotool", "getwindowname", str(box)]).strip(), "Norvik")
+        self.assertEqual(self.desktop.windows_by_name(CAPTION_PATTERN), [first.wid])
+        # A panel that is only busy (starting, sliding) gets its time to answer.
+        self.assertGreater(waited, 9)
+
+        self.desktop.activate(box)
+        self.desktop.key("Return")
+        self.assertNotEqual(second.wait_exit(timeout=30), 0)
+        log = os.path.join(self.desktop.log_dir, second.log_name)
+        with open(log, encoding="utf-8", errors="replace") as f:
+            self.assertIn("does not answer", f.read())
+        self.assertEqual(self.desktop.windows_by_name(CAPTION_PATTERN), [first.wid])
+
+        # Awake again, the panel serves later starts as before.
+        first.signal(signal.SIGCONT)
+        later = self.panel(args=["handed.txt"], start=False)
+        later.start(wait=False)
+        self.assertEqual(later.wait_exit(timeout=30), 0)
+        wait_until("the handed file in the panel",
+                   lambda: first.panel_text_via_clipboard() == b"not for a second panel")
+
+    def test_strangersSocketInTheSharedTemporaryFolder_neitherStandsInNorGetsTheFile(self):
+        if os.geteuid() != 0:
+            self.skipTest("only root can start a program of another user")
+        nobody = pwd.getpwnam("nobody")
+        # A temporary folder that everyone writes, as /tmp, and no runtime folder.
+        shared = tempfile.mkdtemp(prefix="norvik-e2e-shared-")
+        self.addCleanup(subprocess.run, ["rm", "-rf", shared])
+        os.chmod(shared, 0o1777)
+        env = {k: v for k, v in self.desktop.env.items() if k != "XDG_RUNTIME_DIR"}
+        env["TMPDIR"] = shared
+        # The stranger came first: Qt's own stand-in for the runtime folder is theirs, and they
+        # listen on the name the user's socket would get there, which anyone can work out.
+        stand_in = os.path.join(shared, "runtime-" + pwd.getpwuid(os.geteuid()).pw_name)
+        os.mkdir(stand_in, 0o700)
+        os.chown(stand_in, nobody.pw_uid, nobody.pw_gid)
+        key = hashlib.sha256(os.path.realpath(self.folder).encode()).hexdigest()[:16]
+        guessed = os.path.join(shared, "norvik-%s.socket" % key)
+
+        def as_nobody():
+            os.setgroups([])
+            os.setresgid(nobody.pw_gid, nobody.pw_gid, nobody.pw_gid)
+            os.setresuid(nobody.pw_uid, nobody.pw_uid, nobody.pw_uid)
+        # The system's Python (the package python3): the test's own may lie where nobody cannot go.
+        stranger = subprocess.Popen(["/usr/bin/python3", "-c", STRANGER, guessed], cwd="/",
+                                    stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, preexec_fn=as_nobody)
+        self.addCleanup(stranger.stdout.close)
+        self.addCleanup(stranger.wait)
+        self.addCleanup(stranger.kill)
+        self.assertEqual(stranger.stdout.readline(), b"READY\n")
+
+        panel = self.panel(env=env)
+        own = os.path.join(shared, "norvik-%d" % os.geteuid())
+        info = os.lstat(own)
+        self.assertTrue(stat.S_ISDIR(info.st_mode))
+        self.assertEqual((info.st_uid, stat.S_IMODE(info.st_mode)), (os.geteuid(), 0o700))
+
+        self.write("later.txt", b"only for the user\r\n")
+        later = self.panel(args=[self.path("later.txt")], start=False, env=env)
+        later.start(wait=False)
+        self.assertEqual(later.wait_exit(timeout=30), 0)
+        wait_until("the later start's file in the panel",
+                   lambda: panel.panel_text_via_clipboard() == b"only for the user")
+        stranger.kill()
+        self.assertEqual(stranger.stdout.read(), b"")
 
     def test_endedPanel_nextStartRunsItsOwn(self):
         first = self.panel()
