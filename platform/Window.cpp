@@ -150,11 +150,69 @@ std::optional<QMargins> announcedFrame(const QWidget *window)
     return QMargins(int(side[0]), int(side[2]), int(side[1]), int(side[3]));
 }
 
+// Whether the window manager takes _NET_MOVERESIZE_WINDOW (read once: it does not change).
+bool takesMoveResizeMessages(xcb_connection_t *connection, xcb_window_t root)
+{
+    static const bool takes = [connection, root] {
+        const xcb_atom_t supported = internAtom(connection, "_NET_SUPPORTED");
+        const xcb_atom_t moveResize = internAtom(connection, "_NET_MOVERESIZE_WINDOW");
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096),
+                                   nullptr),
+            &std::free);
+        if (!reply || reply->format != 32 || moveResize == XCB_ATOM_NONE)
+            return false;
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+        return std::find(atoms, atoms + count, moveResize) != atoms + count;
+    }();
+    return takes;
+}
+
+// Moves the window's client area to `topLeft` as a pager asks it (_NET_MOVERESIZE_WINDOW, source
+// 2): some window managers (kwin) keep a window that the program itself moves inside the screen,
+// which the slides must leave, and take a pager's request as it stands. False where this cannot
+// be asked; the caller then places the window itself.
+bool moveAsPager(const QWidget *window, const QPoint &topLeft)
+{
+    xcb_connection_t *connection = x11Connection();
+    const QWindow *handle = window->windowHandle();
+    if (!connection || !handle || handle->devicePixelRatio() != 1.0)
+        return false;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen || !takesMoveResizeMessages(connection, screen->root))
+        return false;
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(handle->winId());
+    message.type = internAtom(connection, "_NET_MOVERESIZE_WINDOW");
+    constexpr uint32_t kStaticGravity = 10;
+    constexpr uint32_t kXAndY = (1u << 8) | (1u << 9);
+    constexpr uint32_t kFromPager = 2u << 12;
+    message.data.data32[0] = kStaticGravity | kXAndY | kFromPager;
+    message.data.data32[1] = static_cast<uint32_t>(topLeft.x());
+    message.data.data32[2] = static_cast<uint32_t>(topLeft.y());
+    xcb_send_event(connection,
+                   0,
+                   screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+    return true;
+}
+
 #else
 
 std::optional<QMargins> announcedFrame(const QWidget *)
 {
     return std::nullopt;
+}
+
+bool moveAsPager(const QWidget *, const QPoint &)
+{
+    return false;
 }
 
 #endif
@@ -480,6 +538,10 @@ private:
     void placeLive(const QRect &client)
     {
         const QScopedValueRollback placing(m_placing, true);
+        // A step that only moves the window needs no repaint: the window manager moves it, and
+        // Qt hears where it went.
+        if (client.size() == m_window->size() && m_framed && moveAsPager(m_window, client.topLeft()))
+            return;
         m_handle->setGeometry(client);
         m_window->setGeometry(client);
     }
