@@ -5,9 +5,10 @@ trayer (ready when _NET_SYSTEM_TRAY_S0 has an owner), or no tray host. Desktop(d
 one of the desktops people use instead (see DESKTOPS): xfwm4 with xfce4-panel ("xfce"), kwin_x11
 with a StatusNotifierItem tray ("kwin"), i3 with i3bar, sway with waybar and XWayland (run as
 nobody when the test runs as root), weston with XWayland (its output a window on an Xvfb of its
-own, or "weston-headless", which has no seat). Each is ready once its window manager owns WM_S0
-and _NET_SUPPORTING_WM_CHECK is set, and its tray host owns _NET_SYSTEM_TRAY_S0 (XEmbed) or has
-registered with the StatusNotifierWatcher (asked with gdbus).
+own, or "weston-headless", which has no seat), GNOME Shell headless with XWayland and the
+AppIndicator extension ("gnome"; a private system bus besides the session bus). Each is ready
+once its window manager owns WM_S0 and _NET_SUPPORTING_WM_CHECK is set, and its tray host owns
+_NET_SYSTEM_TRAY_S0 (XEmbed) or has registered with the StatusNotifierWatcher (asked with gdbus).
 
 Every process is a child of the test and is stopped by its pid (a desktop's own services by their
 process group, whose id is their pid, so the helpers they start go with them); a child also gets
@@ -306,11 +307,22 @@ DESKTOPS = {
     "sway": _desktop("sway", "waybar", tiling=True, minimize=False),
     "weston": _desktop("weston", "none"),  # its output a window on an Xvfb: it has a seat
     "weston-headless": _desktop("weston-headless", "none", clipboard=False, input=False),
-    "gnome": _desktop("mutter", "none"),  # not installed here: reported as unavailable
+    # GNOME Shell (headless, one virtual monitor) with the AppIndicator extension in its top bar;
+    # mutter does not minimize a window that skips the taskbar (it offers no
+    # _NET_WM_ACTION_MINIMIZE for the panel and ignores xdotool's request).
+    "gnome": _desktop("gnome-shell", "appindicator", minimize=False),
 }
 
+# The AppIndicator extension (Debian's gnome-shell-extension-appindicator): a StatusNotifierItem
+# host and watcher inside GNOME Shell.
+APPINDICATOR = "ubuntu-appindicators@ubuntu.com"
+# A test extension of the session's own: GNOME Shell's unsafe mode on, so that the test may take
+# screenshots through org.gnome.Shell.Screenshot (XWayland's root window shows nothing there), and
+# the desktop shown instead of the overview GNOME Shell starts in.
+_UNSAFE_EXTENSION = "norvik-e2e-unsafe-mode@norvik.test"
+
 TRAY_KINDS = {"trayer": "xembed", "i3bar": "xembed", "xfce4-panel": "sni", "gtk-sni-tray": "sni",
-              "waybar": "sni", "none": None}
+              "waybar": "sni", "appindicator": "sni", "none": None}
 
 # The programs each window manager and tray host needs.
 _NEEDS = {
@@ -318,14 +330,15 @@ _NEEDS = {
     "kwin": ["Xvfb", "kwin_x11", "dbus-daemon", "gdbus"], "i3": ["Xvfb", "i3", "i3bar"],
     "sway": ["sway", "Xwayland", "dbus-daemon", "gdbus", "grim"],
     "weston": ["Xvfb", "weston", "Xwayland"],
-    "weston-headless": ["weston", "Xwayland", "weston-screenshooter"], "mutter": ["mutter", "dbus-daemon"],
+    "weston-headless": ["weston", "Xwayland", "weston-screenshooter"],
+    "gnome-shell": ["gnome-shell", "Xwayland", "dbus-daemon", "gdbus"],
     "none": ["Xvfb"], "trayer": ["trayer"], "i3bar": [],
     "xfce4-panel": ["xfce4-panel", "dbus-daemon", "gdbus"],
     "gtk-sni-tray": ["status-notifier-watcher", "gtk-sni-tray-standalone", "dbus-daemon", "gdbus"],
-    "waybar": ["waybar", "dbus-daemon", "gdbus"],
+    "waybar": ["waybar", "dbus-daemon", "gdbus"], "appindicator": [],
 }
 
-WAYLAND_COMPOSITORS = ("sway", "weston", "weston-headless")
+WAYLAND_COMPOSITORS = ("sway", "weston", "weston-headless", "gnome-shell")
 NOBODY = 65534
 
 WATCHER = "org.kde.StatusNotifierWatcher"
@@ -357,7 +370,13 @@ x.XSync(d, 0)
 
 def missing_programs(wm, tray):
     """The programs a window manager and tray host need that are not installed here."""
-    return sorted({n for n in _NEEDS.get(wm, []) + _NEEDS.get(tray, []) if shutil.which(n) is None})
+    missing = {n for n in _NEEDS.get(wm, []) + _NEEDS.get(tray, []) if shutil.which(n) is None}
+    if tray == "appindicator" and not os.path.isdir(os.path.join(_SHELL_EXTENSIONS, APPINDICATOR)):
+        missing.add("the GNOME Shell extension " + APPINDICATOR)
+    return sorted(missing)
+
+
+_SHELL_EXTENSIONS = "/usr/share/gnome-shell/extensions"
 
 
 class Desktop:
@@ -392,7 +411,7 @@ class Desktop:
         self.has_input = preset["input"]
         self.tray_kind = TRAY_KINDS[self.tray]
         self.wayland = self.wm in WAYLAND_COMPOSITORS
-        self.needs_bus = (self.tray_kind == "sni" or self.wm in ("xfwm4", "kwin", "sway", "mutter"))
+        self.needs_bus = (self.tray_kind == "sni" or self.wm in ("xfwm4", "kwin", "sway", "gnome-shell"))
         # sway refuses to run as root: the whole session runs as nobody then.
         self.run_as = NOBODY if self.wm == "sway" and os.geteuid() == 0 else None
         self.tmp = tempfile.mkdtemp(prefix="norvik-desktop-")
@@ -539,7 +558,10 @@ class Desktop:
             "QT_QPA_PLATFORM": "xcb",
             "NO_AT_BRIDGE": "1",
         })
-        if self.needs_bus:
+        if self.wm == "gnome-shell":
+            # GNOME Shell reads its enabled extensions from a keyfile in the private home.
+            env["GSETTINGS_BACKEND"] = "keyfile"
+        elif self.needs_bus:
             env["GSETTINGS_BACKEND"] = "memory"  # no dconf service to start
         if self.run_as is not None:
             env.update({"USER": "nobody", "LOGNAME": "nobody"})
@@ -652,21 +674,52 @@ class Desktop:
                 ' "tray": {"icon-size": 24, "spacing": 4}}\n')
         if self.wm.startswith("weston"):
             files[os.path.join(self.tmp, "weston.ini")] = "[core]\nxwayland=true\n"
+        if self.wm == "gnome-shell":
+            # GNOME Shell asks logind and others on the system bus: a private one of its own, with
+            # nobody on it (the session bus's configuration, as a system bus).
+            files[os.path.join(self.tmp, "system-bus.conf")] = files[os.path.join(self.tmp, "bus.conf")] \
+                .replace("<type>session</type>", "<type>system</type>") \
+                .replace("%s/bus<" % runtime, "%s/system-bus<" % runtime)
+            files[os.path.join(config, "glib-2.0", "settings", "keyfile")] = (
+                "[org/gnome/shell]\nenabled-extensions=['%s', '%s']\ndisable-user-extensions=false\n"
+                "welcome-dialog-last-shown-version='999'\n" % (APPINDICATOR, _UNSAFE_EXTENSION))
+            extension = os.path.join(self.env["XDG_DATA_HOME"], "gnome-shell", "extensions",
+                                     _UNSAFE_EXTENSION)
+            files[os.path.join(extension, "metadata.json")] = (
+                '{"uuid": "%s", "name": "Norvik e2e unsafe mode", "description": "Lets the '
+                'end-to-end tests take screenshots", "shell-version": ["43"]}\n' % _UNSAFE_EXTENSION)
+            files[os.path.join(extension, "extension.js")] = (
+                "const Main = imports.ui.main;\n"
+                "function init() {}\n"
+                "function enable() {\n"
+                "    global.context.unsafe_mode = true;\n"
+                # No banners ("System was put in unsafe mode", "Logged in as a privileged
+                # user") over the screen's top.
+                "    Main.messageTray.bannerBlocked = true;\n"
+                "    if (Main.layoutManager._startingUp)\n"
+                "        Main.layoutManager.connect('startup-complete', () => Main.overview.hide());\n"
+                "    else\n"
+                "        Main.overview.hide();\n"
+                "}\n"
+                "function disable() { global.context.unsafe_mode = false; }\n")
         for path, text in files.items():
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "w") as f:
                 f.write(text)
         os.makedirs(os.path.join(home, ".cache"), exist_ok=True)
 
-    def _start_bus(self):
+    def _start_bus(self, config="bus.conf", log_name="bus.log"):
         r, w = os.pipe()
-        self.spawn(["dbus-daemon", "--config-file", os.path.join(self.tmp, "bus.conf"), "--nofork",
-                    "--nopidfile", "--print-address=%d" % w], log_name="bus.log", pass_fds=(w,),
+        self.spawn(["dbus-daemon", "--config-file", os.path.join(self.tmp, config), "--nofork",
+                    "--nopidfile", "--print-address=%d" % w], log_name=log_name, pass_fds=(w,),
                    group=True)
         os.close(w)
-        self.bus_address = self._read_line(r, "dbus-daemon")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
-        self._timed("bus")
+        address = self._read_line(r, "dbus-daemon")
+        if config == "bus.conf":
+            self.bus_address = address
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+            self._timed("bus")
+        return address
 
     def _start_xvfb(self):
         # X server on a free display; -displayfd reports the number once it accepts clients.
@@ -714,8 +767,6 @@ class Desktop:
             wm = self.spawn(["i3", "-c", os.path.join(self.env["XDG_CONFIG_HOME"], "i3", "config")],
                             log_name="wm.log", group=True)
             self._wait_x_wm("i3", wm, selection=False)
-        elif self.wm == "mutter":
-            raise Unavailable("mutter is not installed here")
         elif self.wm != "none":
             raise ValueError("unknown window manager " + self.wm)
 
@@ -764,6 +815,32 @@ class Desktop:
                 return None
             self.display = wait_until("weston to open a display for XWayland", display, 30)
             self._timed("compositor")
+        elif self.wm == "gnome-shell":
+            env["DBUS_SYSTEM_BUS_ADDRESS"] = self._start_bus("system-bus.conf", "system-bus.log")
+            log = os.path.join(self.log_dir, "wm.log")
+            start = os.path.getsize(log) if os.path.exists(log) else 0
+            p = self.spawn(["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
+                            "%dx%d" % self.size], log_name="wm.log", group=True)
+
+            def reported():
+                # "Using public X11 display :1, (using :2 for managed services)" and "Using
+                # Wayland display name 'wayland-0'"; XWayland's authority file in the runtime
+                # folder.
+                self._check_alive(p, "gnome-shell")
+                with open(log, "rb") as f:
+                    f.seek(start)
+                    text = f.read().decode(errors="replace")
+                x = re.search(r"Using public X11 display (:\d+)", text)
+                w = re.search(r"Using Wayland display name '([^']+)'", text)
+                auth = glob.glob(os.path.join(env["XDG_RUNTIME_DIR"], ".mutter-Xwaylandauth.*"))
+                return x and w and auth and (x.group(1), w.group(1), auth[0])
+            self.display, self.wayland_display, env["XAUTHORITY"] = wait_until(
+                "gnome-shell to report its displays", reported, 60)
+            self.env["DISPLAY"] = self.display
+            self._timed("compositor")
+            # XWayland takes only its authority file's key: root's local connections are let in
+            # too, so the test's own Xlib calls (which do not read the session's XAUTHORITY) get in.
+            self.run(["python3", "-c", _ADD_ROOT_TO_X, self.display], timeout=30)
         self.env["DISPLAY"] = self.display
         self.env["WAYLAND_DISPLAY"] = self.wayland_display
         self.wm_pid = p.pid
@@ -791,6 +868,10 @@ class Desktop:
             # waybar's tray module is a host and, when none runs yet, the watcher as well.
             p = self.spawn(["waybar"], log_name="tray.log", group=True)
             self._wait_sni_host(p, "waybar")
+        elif self.tray == "appindicator":
+            # The extension in GNOME Shell is the watcher and the host.
+            shell = [q for q in self.procs if q.pid == self.wm_pid][0]
+            self._wait_sni_host(shell, "GNOME Shell's AppIndicator extension")
         elif self.tray != "none":
             raise ValueError("unknown tray host " + self.tray)
         self._timed("tray")
@@ -820,6 +901,17 @@ class Desktop:
                 p.wait()
             self._end_group(p)
         self.procs = []
+        if self.wm == "gnome-shell" and self.wm_pid:
+            # GNOME Shell 43 crashes on SIGTERM and leaves its X displays' lock files and sockets.
+            for lock in glob.glob("/tmp/.X*-lock"):
+                try:
+                    with open(lock) as f:
+                        if f.read().strip() != str(self.wm_pid):
+                            continue
+                    os.unlink(lock)
+                    os.unlink("/tmp/.X11-unix/X" + os.path.basename(lock)[2:-5])
+                except OSError:
+                    pass
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def __enter__(self):
@@ -877,9 +969,13 @@ class Desktop:
                                    "RegisteredStatusNotifierItems")
         result = []
         for item in items:
-            # "service/path" (xfce4-panel, Qt's own form), or a bus name alone (then the path is
-            # the default one), or a path alone (some watchers).
-            if item.startswith("/"):
+            # "service/path" (xfce4-panel, Qt's own form), "service@/path" (GNOME Shell's
+            # AppIndicator extension), or a bus name alone (then the path is the default one), or
+            # a path alone (some watchers).
+            if "@/" in item:
+                service, path = item.split("@", 1)
+                result.append((service, path))
+            elif item.startswith("/"):
                 result.append((None, item))
             elif "/" in item:
                 service, path = item.split("/", 1)
@@ -1202,6 +1298,13 @@ class Desktop:
             # The compositor's output window fills the X server it runs on.
             subprocess.run(["import", "-window", "root", path], env=dict(self.env, DISPLAY=self.host_display),
                            capture_output=True, timeout=30, preexec_fn=self._child_setup())
+        elif self.wm == "gnome-shell":
+            # GNOME Shell writes the file itself (the session's test extension turns its unsafe
+            # mode on, which lets any caller ask).
+            self.run(["gdbus", "call", "--session", "--dest", "org.gnome.Shell.Screenshot",
+                      "--object-path", "/org/gnome/Shell/Screenshot", "--method",
+                      "org.gnome.Shell.Screenshot.Screenshot", "false", "false",
+                      os.path.abspath(path)], timeout=30, check=False)
         elif self.wm == "weston-headless":
             folder = tempfile.mkdtemp(prefix="shot-", dir=self.tmp)
             subprocess.run(["weston-screenshooter"], env=self.env, capture_output=True, timeout=30,
@@ -1242,7 +1345,7 @@ def _main():
     parser.add_argument("--desktop", default="openbox", choices=sorted(DESKTOPS))
     parser.add_argument("--wm", default=None,
                         choices=["openbox", "xfwm4", "kwin", "i3", "sway", "weston",
-                                 "weston-headless", "none"])
+                                 "weston-headless", "gnome-shell", "none"])
     parser.add_argument("--tray", default=None, choices=sorted(TRAY_KINDS))
     parser.add_argument("--compositor", action="store_true", help="xfwm4's or kwin's compositing on")
     parser.add_argument("--size", default="1280x800")
