@@ -24,6 +24,7 @@ import e2e_base  # noqa: E402
 from desktop import DESKTOPS, Desktop, Geometry, Timeout, Unavailable, pixels, wait_until  # noqa: E402
 from e2e_base import E2ETestCase  # noqa: E402
 from panel import MenuLayout, read_ini  # noqa: E402
+from xevents import FrameRecorder  # noqa: E402
 
 DESKTOP = "openbox"
 COMPOSITOR = False  # xfwm4's or kwin's compositing on
@@ -224,18 +225,21 @@ class DesktopSessionTest(E2ETestCase):
         steps.run(run, "e", 'the tray menu runs "from Clip"', from_clip)
 
         def end():
-            try:
-                how = "the tray menu's \"end\" (%s)" % self.tray_menu(panel, "end")
-            except unittest.SkipTest as e:
-                how = "the close box (%s)" % e
-                panel.close_box()
-            except Exception:
-                # Go on to the next run all the same, with a panel that ended and saved.
-                self.end_anyhow(panel)
-                raise
-            code = panel.wait_exit(30)
+            recorder = FrameRecorder(d, "Vers.1.01", frame=self.toplevel(panel.wid))
+            with recorder:
+                try:
+                    how = "the tray menu's \"end\" (%s)" % self.tray_menu(panel, "end")
+                except unittest.SkipTest as e:
+                    how = "the close box (%s)" % e
+                    panel.close_box()
+                except Exception:
+                    # Go on to the next run all the same, with a panel that ended and saved.
+                    self.end_anyhow(panel)
+                    raise
+                code = panel.wait_exit(30)
             if code != 0:
                 raise StepFailed("norvik ended with code %d after %s" % (code, how))
+            state["slide-out"] = recorder.geometries()
             saved = panel.dat()
             ini = read_ini(panel.ini_path)
             geometry = {k: ini.get(k) for k in STORED_TWIPS}
@@ -251,6 +255,25 @@ class DesktopSessionTest(E2ETestCase):
                 raise StepFailed("; ".join(problems) + " -- " + evidence)
             return evidence
         steps.run(run, "f", '"end" saves the text and keeps the place', end)
+
+        def slide_out():
+            if d.wm not in ("xfwm4", "kwin"):
+                # Where the window manager decides (tiles, weston), or carries out steps only while
+                # the window lives (openbox's are checked by test_slides.py).
+                raise unittest.SkipTest("checked on xfwm4 and kwin, which moved the frame themselves")
+            frames = [g for g in state.get("slide-out", []) if g[2] > 1 and g[3] > 1]
+            if not frames:
+                raise StepFailed("no step of the slide-out seen")
+            last = frames[-1]
+            # Rolled up, raised to the top edge and slid out to the right edge: the window manager
+            # may keep a corner of its frame on the screen, no more.
+            if last[1] != 0 or last[0] < self.screen[0] - 40:
+                raise StepFailed("the slide-out ended at %r (last steps %r)" % (last, frames[-4:]))
+            jumps = [(a, b) for a, b in zip(frames, frames[1:]) if abs(b[1] - a[1]) > 6]
+            if jumps:
+                raise StepFailed("the slide-out jumped: %r" % (jumps[:3],))
+            return "%d steps, the last at %r" % (len(frames), last)
+        steps.run(run, "f2", "the slide-out leaves at the top right edge", slide_out)
         self.end_anyhow(panel)
         return state.get("outer")
 
@@ -433,6 +456,15 @@ class DesktopSessionTest(E2ETestCase):
             except Timeout:
                 pass
         self.d.stop_process(panel.proc)
+
+    def toplevel(self, wid):
+        """The window manager's frame around a window: its ancestor just below the root."""
+        root = int(self.d.run(["xwininfo", "-root"]).split("Window id: ")[1].split()[0], 16)
+        while True:
+            parent = self.d.parent(wid)
+            if parent in (root, 0):
+                return wid
+            wid = parent
 
     def frame_geometry(self, panel):
         try:
