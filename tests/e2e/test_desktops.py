@@ -96,6 +96,13 @@ class DesktopSessionTest(E2ETestCase):
         except Unavailable as e:
             raise unittest.SkipTest(str(e))
         cls.start_seconds = time.monotonic() - started
+        if cls.desktop.run_as is not None:
+            # The session's user (sway's nobody) may not reach the build folder, say in a checkout
+            # under root's home: it runs a copy of the helper program.
+            copy = os.path.join(cls.desktop.tmp, os.path.basename(e2e_base.ARGS.dropper))
+            shutil.copy2(e2e_base.ARGS.dropper, copy)
+            os.chmod(copy, 0o755)
+            e2e_base.ARGS.dropper = copy
         try:
             cls.menu = MenuLayout(cls.desktop, e2e_base.ARGS.dropper)
         except BaseException:
