@@ -150,24 +150,40 @@ std::optional<QMargins> announcedFrame(const QWidget *window)
     return QMargins(int(side[0]), int(side[2]), int(side[1]), int(side[3]));
 }
 
-// Whether the window manager takes _NET_MOVERESIZE_WINDOW (read once: it does not change).
-bool takesMoveResizeMessages(xcb_connection_t *connection, xcb_window_t root)
+// The running window manager's name, as it announces it (EWMH), read once.
+QByteArray windowManagerName(xcb_connection_t *connection, xcb_window_t root)
 {
-    static const bool takes = [connection, root] {
-        const xcb_atom_t supported = internAtom(connection, "_NET_SUPPORTED");
-        const xcb_atom_t moveResize = internAtom(connection, "_NET_MOVERESIZE_WINDOW");
+    auto windowProperty = [connection](xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
         std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(connection,
-                                   xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096),
-                                   nullptr),
+            xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, window, property, type, 0, 256), nullptr),
             &std::free);
-        if (!reply || reply->format != 32 || moveResize == XCB_ATOM_NONE)
-            return false;
-        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
-        const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
-        return std::find(atoms, atoms + count, moveResize) != atoms + count;
+        if (!reply || reply->type != type)
+            return QByteArray();
+        return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                          xcb_get_property_value_length(reply.get()));
+    };
+    const QByteArray check
+        = windowProperty(root, internAtom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    if (check.size() != int(sizeof(xcb_window_t)))
+        return {};
+    xcb_window_t wm = XCB_WINDOW_NONE;
+    std::memcpy(&wm, check.constData(), sizeof(wm));
+    return windowProperty(wm, internAtom(connection, "_NET_WM_NAME"), internAtom(connection, "UTF8_STRING"));
+}
+
+// Whether moves go to the window manager as a pager's requests: for the window managers that
+// mishandle a program's own moves of its window. kwin keeps such a window inside the screen,
+// which the slides must leave; xfwm4 at some step starts to take the client's place for its
+// frame's. Others (openbox) carry a pager's requests out more slowly than a program's, and a
+// slide's last steps would be lost when the window goes.
+bool movesAsPager(xcb_connection_t *connection, xcb_window_t root)
+{
+    static const bool asPager = [connection, root] {
+        const QByteArray name = windowManagerName(connection, root).toLower();
+        return name == "kwin" || name == "xfwm4";
     }();
-    return takes;
+    return asPager;
 }
 
 // Moves the window's client area to `topLeft` as a pager asks it (_NET_MOVERESIZE_WINDOW, source
@@ -181,7 +197,7 @@ bool moveAsPager(const QWidget *window, const QPoint &topLeft)
     if (!connection || !handle || handle->devicePixelRatio() != 1.0)
         return false;
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (!screen || !takesMoveResizeMessages(connection, screen->root))
+    if (!screen || !movesAsPager(connection, screen->root))
         return false;
     xcb_client_message_event_t message {};
     message.response_type = XCB_CLIENT_MESSAGE;
