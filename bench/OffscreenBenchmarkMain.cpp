@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Norvik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // main() of the benchmarks that time widgets in the process: offscreen unless a platform is
 // named, so they run on a machine without a display.
 

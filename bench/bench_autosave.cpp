@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Norvik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saving a 10 MiB panel: what a save while the panel runs costs the user-interface thread, and
 // what the end's save costs against a plain write + fsync + rename of the same bytes. Everything
 // runs in one process, side by side in every repetition, and the counters are ratios or

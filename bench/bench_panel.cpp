@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Norvik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The panel's two text paths that grow with the panel: "from Clipboard" on a large panel, which
 // must append in place, and loading a large file into the panel. Each is run beside its bare
 // Qt counterpart in the same process, so the ratio is what counts on a noisy machine.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Norvik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Replacing the whole panel text so that Ctrl+Z can take it back, against the text box's own
 // setPlainText(), which forgets the undo history. All three run back to back in every
 // repetition, on windows of the panel's size and font, and the counters are ratios within the

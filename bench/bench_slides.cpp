@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Norvik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole slide-in and slide-out of the real panel (5535 x 4395 twips) on the platform the
 // environment picks: offscreen for the client's own cost, xcb under a real window manager for a
 // first figure of the real one. Reports each phase's time, its steps and the cost per step, and

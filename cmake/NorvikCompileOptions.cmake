@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # One place for the flags every Norvik target is built with.
 function(norvik_set_compile_options target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})

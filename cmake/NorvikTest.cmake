@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # norvik_add_test(NAME <name> LABEL unit|widget|e2e SOURCES <files...> [LIBS <libs...>] [ENV <VAR=value...>])
 # Builds one QtTest executable and registers it with CTest. Widget tests get the offscreen
 # platform with an exact 1280 x 800 screen at 96 DPI, so twips convert at 15 per pixel, and a

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks what Norvik installs and its Debian package, in a configured and built build folder:
 # validates the desktop entry, the metainfo and the manual page, installs into a fresh prefix,
 # builds the package with CPack, installs it with apt-get, tries the installed program on a test

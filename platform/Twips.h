@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Norvik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Window and control geometry is kept in twips (1440 to the inch). The conversion uses the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang and runs each for a bounded time (default 5 seconds) from the
 # committed seed corpus. A finding stops the script; its input is kept in build-fuzz/findings/.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs on Debian 12 what is missing for building and running Norvik (`run`, the default) or
 # also for testing it (`test`: formatting, benchmarks, the test desktop, the package checks).
 # Usage: scripts/install-deps.sh [run|test]

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, checks the formatting, builds with warnings as errors and runs every
 # test: unit, widget and end-to-end (which start their own X desktop), the Debian package
 # (installed, tried and removed again), then the unit and widget tests again under the address

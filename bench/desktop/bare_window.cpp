@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Norvik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The baseline of the desktop start-up benchmark: a bare QMainWindow with a menu bar and a
 // QPlainTextEdit, optionally showing the text of a file, and nothing else. It is the panel's
 // size, font and shown state, so that only what Norvik does beyond it is measured. Built a

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Times a program's start-up from outside the process until its window is complete, at rest.
 
 Starts the program and listens on the X server: every new top-level window gets a DAMAGE object

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Norvik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floor of the desktop slide benchmark: the same slide-in step sequence as the panel's
 // (modUnloadAnimation on the same geometry), done by a bare X11 client that sends one
 // ConfigureWindow per step and drains its events after each, with no toolkit and no drawing of

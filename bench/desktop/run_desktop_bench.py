@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Desktop benchmark: the real norvik against its baselines, side by side, measured from outside.
 
 Starts its own headless desktop (Xvfb + openbox + trayer, the end-to-end tests' harness) and runs

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A very large file on the command line: norvik against the bare editor, from outside.
 
 Starts its own headless desktop and runs, in turns, the real norvik (file on its command line,

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the single-instance check adds to a start, measured from outside the process.
 
 The bare Qt window of the start-up benchmark, built twice: as it is, and with the panel's

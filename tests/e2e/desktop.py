@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Headless desktops for the end-to-end tests, and helpers to drive programs on them.
 
 The default desktop is Xvfb on a free display (-displayfd), openbox (ready when it owns WM_S0) and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Norvik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A helper of the end-to-end tests, run on the test desktop:
 //
 //   dropper FILE...          shows a small window; pressing the mouse in it and moving it starts

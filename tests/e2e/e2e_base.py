@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """What every end-to-end test file shares: its arguments, one desktop per test class, and a fresh
 folder with a copy of norvik per test."""
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """One person's session with the panel, on one of the desktops people use (see desktop.DESKTOPS):
 
     python3 tests/e2e/test_desktops.py --desktop kwin --norvik build/norvik \

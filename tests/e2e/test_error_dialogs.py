@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Failed saves at the panel's end: one error dialog tells the user, the program lives until its
 "OK", and its "&Config Error" opens the configuration dialog in front of it."""
 

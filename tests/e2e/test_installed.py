@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The installed program on a real desktop, as a user who installed the package meets it: started
 by name from the PATH, it shows the panel and its tray icon and keeps its state in the user's data
 folder, never beside itself, even when it runs as root and could write there. Run by the test

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Large files on the command line: the panel stays in the user's hands while one goes in, and a
 file too large to hold is refused with a message before anything changes."""
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The panel on a real desktop: clipboard commands, typing, the command-line file, a dropped file."""
 
 import os

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The pin, the remembered geometry and the end of a session, on a real window manager."""
 
 import os

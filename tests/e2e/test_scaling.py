@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The panel's layout on a screen scaled by the application (QT_SCALE_FACTOR), beside the same
 panel unscaled: the window manager draws its frame in the screen's pixels either way."""
 

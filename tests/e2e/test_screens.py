@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The panel on screens of other sizes, with stored sizes that do not fit, and the keyboard focus
 it has once it has slid in."""
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """One panel per state folder: a second start hands its file to the running panel and ends; a
 panel killed with SIGKILL leaves nothing that keeps the next one from starting; a panel that does
 not answer is never doubled; another user on the machine can neither stand in for the panel nor

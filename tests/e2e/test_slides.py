@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The slide-in and slide-out as the window manager sees them, step by step (X server events)."""
 
 import os

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Nothing the user collects is lost: a crash after typing, Shift+Enter line breaks, typing while
 the panel slides away, and taking back a command that replaced the whole text."""
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The tray icon and its menu on a real desktop with an XEmbed tray host (trayer)."""
 
 import os

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Records, from the X server's events, every geometry a program's framed window goes through.
 
 Polling with xwininfo misses the steps of an animation; the server's ConfigureNotify events do not.

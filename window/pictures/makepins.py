@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the pin pictures as interlaced GIF89a files with a 256-colour palette whose
 index 255 is transparent. Run it from this folder after changing the pixel art."""
 
