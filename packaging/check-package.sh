@@ -21,6 +21,7 @@ echo "== desktop entry, metainfo and manual page"
 desktop-file-validate "$build/packaging/$app_id.desktop"
 appstreamcli validate --no-net --pedantic "$build/packaging/$app_id.metainfo.xml"
 man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$build/packaging/norvik.1" 2>&1 >/dev/null)
+man_warnings+=$(mandoc -T lint -W style "$build/packaging/norvik.1" 2>&1 || true)
 if [ -n "$man_warnings" ]; then
     echo "manual page: $man_warnings" >&2
     exit 1
@@ -36,6 +37,8 @@ expected=(
     "share/metainfo/$app_id.metainfo.xml"
     "share/icons/hicolor/scalable/apps/$app_id.svg"
     share/man/man1/norvik.1.gz
+    share/doc/norvik/copyright
+    share/doc/norvik/changelog.gz
 )
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
@@ -58,11 +61,26 @@ appstreamcli validate-tree --no-net "$prefix"
     echo "installs more than expected:" >&2; find "$prefix" -type f >&2; exit 1; }
 
 echo "== Debian package"
+# File dates in the package are the last commit's, so one commit always gives the same package.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null || stat -c %Y "$root/CMakeLists.txt")
+fi
+export SOURCE_DATE_EPOCH
 rm -f "$build"/norvik_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/norvik_"$version"_*.deb)
 dpkg-deb --info "$deb" | sed -n 's/^ Depends:/Depends:/p'
 dpkg-deb --contents "$deb" > "$artifacts/package-contents.txt"
+# A second package from the same build must be the same file, byte for byte.
+first=$(sha256sum < "$deb")
+(cd "$build" && cpack -G DEB >/dev/null)
+[ "$(sha256sum < "$deb")" = "$first" ] || { echo "two packages of one build differ" >&2; exit 1; }
+stamp=$(TZ=UTC date -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M')
+if TZ=UTC dpkg-deb --contents "$deb" | grep -v -F " $stamp ./" >&2; then
+    echo "these files in the package are not dated $stamp, the last commit's time" >&2; exit 1
+fi
+echo "== lintian"
+lintian --pedantic --fail-on error,warning "$deb"
 
 # The check installs and removes the package: a Norvik the machine's user installed is theirs.
 if dpkg-query -W -f='${Status}' norvik 2>/dev/null | grep -q "install ok installed"; then

@@ -14,7 +14,9 @@ test_packages=(
     clang-format
     libbenchmark-dev clang libclang-rt-14-dev
     xvfb openbox trayer xdotool xclip xsel x11-utils imagemagick python3 e2fsprogs libxdamage1
-    desktop-file-utils appstream man-db dpkg-dev dbus-daemon
+    # the slide benchmark's watcher, its profiler, and a desktop that asks for no animations
+    libxcb-damage0-dev linux-perf valgrind xsettingsd
+    desktop-file-utils appstream man-db mandoc lintian dpkg-dev dbus-daemon
     # the desktops people use: Xfce, KDE's window manager with its decoration, i3, sway with
     # waybar, weston, and a StatusNotifierItem watcher and host
     kwin-x11 kwin-style-breeze xfwm4 xfce4-panel i3-wm sway waybar weston xwayland grim
