@@ -9,6 +9,8 @@
 #include "platform/HandlerGuard.h"
 #include "platform/ShellOpen.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
@@ -21,6 +23,40 @@
 namespace {
 
 const QColor kAddressBlue(0, 0, 255);
+const char *const kAddressProperty = "norvikAddress";
+
+// To accessibility tools an address is a link: focusable, named by the caption beside it and
+// the address, and pressed as Enter presses it.
+class AddressAccessible : public QAccessibleWidget
+{
+public:
+    explicit AddressAccessible(QWidget *label)
+        : QAccessibleWidget(label, QAccessible::Link)
+    { }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.linked = true;
+        return state;
+    }
+
+    QStringList actionNames() const override { return { pressAction() }; }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName != pressAction())
+            return;
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget(), &enter);
+    }
+};
+
+QAccessibleInterface *addressAccessibleFactory(const QString &className, QObject *object)
+{
+    auto *label = className == QLatin1String("QLabel") ? qobject_cast<QLabel *>(object) : nullptr;
+    return label && label->property(kAddressProperty).toBool() ? new AddressAccessible(label) : nullptr;
+}
 
 QLabel *addLabel(QWidget *parent, const char *name, const QString &caption, double pointSize, bool bold)
 {
@@ -188,7 +224,16 @@ frmAbout::frmAbout(QWidget *parent)
 
     m_frmURL->setMouseTracking(true);
     m_frmURL->installEventFilter(this);
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(addressAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     for (QLabel *address : { m_lblURL, m_lblMail }) {
+        address->setProperty(kAddressProperty, true);
+        // One made while the label was built, before it was an address, would stay plain text.
+        if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(address))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
         address->setAlignment(Qt::AlignCenter);
         address->setWordWrap(false);
         setTextColour(address, kAddressBlue);
@@ -199,6 +244,9 @@ frmAbout::frmAbout(QWidget *parent)
         address->setMouseTracking(true);
         address->installEventFilter(this);
     }
+
+    m_lblURL->setAccessibleName(label1->text() + QLatin1Char(' ') + m_lblURL->text());
+    m_lblMail->setAccessibleName(label3->text() + QLatin1Char(' ') + m_lblMail->text());
 
     TwipsLayout::centreOnScreen(this);
     Form_Load();

@@ -31,6 +31,7 @@ QPlainTextEdit *addErrorText(QWidget *parent)
 {
     auto *text = new QPlainTextEdit(parent);
     text->setObjectName(QStringLiteral("txtError"));
+    text->setAccessibleName(QStringLiteral("Error text"));
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setFrameShape(QFrame::NoFrame);
@@ -55,6 +56,9 @@ QProgressBar *addLevelGauge(QWidget *frame, double labelTop)
     }
     auto *gauge = new QProgressBar(frame);
     gauge->setObjectName(QStringLiteral("pbErrorLevel"));
+    // The scale's ends are words beside the gauge: a screen reader gets them with its value.
+    gauge->setAccessibleName(QStringLiteral("Error level"));
+    gauge->setAccessibleDescription(QStringLiteral("1 leicht to 10 kritisch"));
     gauge->setRange(0, kLevelMax);
     gauge->setTextVisible(false);
     TwipsLayout::place(gauge, 240, gaugeTop, 3015, 255);

@@ -6,6 +6,8 @@
 #include "platform/BuildInfo.h"
 #include "platform/ShellOpen.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -168,6 +170,41 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QTest::keyClick(label(about, u"lblMail"_s), Qt::Key_Return);
         QCOMPARE(m_opened, QStringList({ u"mailto:"_s + platform::publisherMail() }));
+    }
+
+    // The addresses are links a keyboard and a screen reader reach: Tab goes from one to the
+    // other, each tells what it is and where it leads, and pressing it opens it.
+    void addresses_areLinksReachedWithTab()
+    {
+        frmAbout about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QLabel *url = label(about, u"lblURL"_s);
+        QLabel *mail = label(about, u"lblMail"_s);
+        url->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), url);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), mail);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), url);
+
+        const QStringList names
+            = { u"Internet: "_s + platform::publisherUrl(), u"Mail: "_s + platform::publisherMail() };
+        const QList<QLabel *> addresses = { url, mail };
+        for (int index = 0; index < addresses.size(); ++index) {
+            QAccessibleInterface *link = QAccessible::queryAccessibleInterface(addresses[index]);
+            QVERIFY(link);
+            QCOMPARE(link->role(), QAccessible::Link);
+            QCOMPARE(link->text(QAccessible::Name), names[index]);
+            QVERIFY(link->state().focusable);
+            QVERIFY(link->actionInterface());
+            link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QCOMPARE(m_opened,
+                 QStringList({ platform::publisherUrl(), u"mailto:"_s + platform::publisherMail() }));
+        // The other labels stay plain text.
+        QCOMPARE(QAccessible::queryAccessibleInterface(label(about, u"Label1"_s))->role(),
+                 QAccessible::StaticText);
     }
 
     void urlExecute_reportsTheShellsResult()

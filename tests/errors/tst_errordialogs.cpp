@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "storage/read_write_INI.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
@@ -286,6 +287,23 @@ private slots:
         QCOMPARE(::gauge(dialog), gauge);
         QCOMPARE(pictureOf(dialog, u"ErrorImage"_s), ErrorPictures::picture(picture).toImage());
         QCOMPARE(child<QPlainTextEdit>(dialog, u"txtError"_s)->toPlainText(), u"Line one\nLine two"_s);
+    }
+
+    // A screen reader names the error text and the gauge, and reads the gauge's level.
+    void errorDialog_textAndGauge_haveAccessibleNames()
+    {
+        auto *dialog = new form_exception(m_settings);
+        dialog->init(61, u"Disk full"_s, 7, 1);
+        QAccessibleInterface *text
+            = QAccessible::queryAccessibleInterface(child<QPlainTextEdit>(dialog, u"txtError"_s));
+        QCOMPARE(text->text(QAccessible::Name), u"Error text"_s);
+        QCOMPARE(text->textInterface()->text(0, text->textInterface()->characterCount()), u"Disk full"_s);
+        QAccessibleInterface *gauge
+            = QAccessible::queryAccessibleInterface(dialog->findChild<QProgressBar *>(u"pbErrorLevel"_s));
+        QCOMPARE(gauge->text(QAccessible::Name), u"Error level"_s);
+        QVERIFY(gauge->text(QAccessible::Description).contains(u"kritisch"_s));
+        QCOMPARE(gauge->valueInterface()->currentValue().toInt(), 7);
+        QCOMPARE(gauge->valueInterface()->maximumValue().toInt(), 10);
     }
 
     void errorDialog_rightPressOnBareSurface_opensMenu_data()
