@@ -39,6 +39,7 @@ expected=(
     share/man/man1/norvik.1.gz
     share/doc/norvik/copyright
     share/doc/norvik/changelog.gz
+    share/lintian/overrides/norvik
 )
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
