@@ -9,8 +9,13 @@
 #include "window/PinState.h"
 #include "window/modFormOnFront.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 
@@ -36,6 +41,63 @@ QRect twipsRect(double left, double top, double width, double height)
 // own, and its border, instead of taking them from the palette.
 const QColor kPinGround(240, 240, 240);
 const QColor kPinBorder(Qt::black);
+// The focus mark lies on that same ground whatever the palette, so it has a colour of its own,
+// apart from the pinned state's black border: a bar under the pin, where neither picture draws.
+const QColor kFocusMark(0, 70, 160);
+constexpr int kFocusMarkHeight = 2;
+
+class FocusMark : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(2, height() - kFocusMarkHeight - 1, width() - 4, kFocusMarkHeight),
+                         kFocusMark);
+    }
+};
+
+// To accessibility tools the pin is a check box named "Keep on top", checked while pinned; its
+// pictures are no parts of their own.
+class PinAccessible : public QAccessibleWidget
+{
+public:
+    explicit PinAccessible(XPin *pin)
+        : QAccessibleWidget(pin, QAccessible::CheckBox)
+    { }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = static_cast<XPin *>(widget())->FormOnFront();
+        return state;
+    }
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+
+    QStringList actionNames() const override { return { toggleAction(), pressAction() }; }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName != toggleAction() && actionName != pressAction())
+            return;
+        // As a user toggles it from the keyboard, so it goes through the same guard.
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(widget(), &space);
+    }
+};
+
+QAccessibleInterface *pinAccessibleFactory(const QString &className, QObject *object)
+{
+    auto *pin = className == QLatin1String("XPin") ? qobject_cast<XPin *>(object) : nullptr;
+    return pin ? new PinAccessible(pin) : nullptr;
+}
 
 // The picture drawn for the screen's scale: the "@2x" variant where pixels are doubled, so the
 // pin stays sharp instead of being blown up.
@@ -81,6 +143,15 @@ XPin::XPin(QWidget *parent)
     : QWidget(parent)
 {
     Q_INIT_RESOURCE(XPin);
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(pinAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
+
+    setAccessibleName(tr("Keep on top"));
+    // Only Tab: a click on the pin must not take the focus from the text being typed.
+    setFocusPolicy(Qt::TabFocus);
 
     m_picPin = pictureBox(this, QStringLiteral("picPin"), twipsRect(0, 0, kPinSize, kPinSize), QString());
     m_picPin->setAccessibleName(tr("Pin"));
@@ -95,6 +166,12 @@ XPin::XPin(QWidget *parent)
                            twipsRect(0, kPinnedStoreTop, kPinSize, kStoreHeight),
                            QStringLiteral(":/window/pin-pinned.gif"));
     m_PicPin2->hide();
+
+    m_focusMark = new FocusMark(this);
+    m_focusMark->setObjectName(QStringLiteral("focusMark"));
+    m_focusMark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_focusMark->setGeometry(m_picPin->geometry());
+    m_focusMark->hide();
 
     // Initialize: the unpinned look, no border, not on front, no window touched.
     setBorderStyle(m_picPin, 0);
@@ -148,8 +225,39 @@ void XPin::ApplyPinState(bool on)
     ApplyTopmost(m_boundWindow.data(), on);
     const bool changed = m_onFront != on;
     m_onFront = on;
-    if (changed)
-        Q_EMIT formOnFrontChanged(on);
+    if (!changed)
+        return;
+    if (QAccessible::isActive()) {
+        QAccessible::State checked;
+        checked.checked = true;
+        QAccessibleStateChangeEvent event(this, checked);
+        QAccessible::updateAccessibility(&event);
+    }
+    Q_EMIT formOnFrontChanged(on);
+}
+
+void XPin::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        platform::guarded(window(), [this] { picPin_Click(); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void XPin::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // Within the height the control is cut to, which is what the user sees of the pin.
+    m_focusMark->setGeometry(rect());
+    m_focusMark->raise();
+    m_focusMark->show();
+}
+
+void XPin::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_focusMark->hide();
 }
 
 bool XPin::eventFilter(QObject *watched, QEvent *event)

@@ -9,7 +9,8 @@
 class QLabel;
 
 // The push pin in a window's corner: a click toggles whether the bound window stays above all
-// other windows.
+// other windows. A control of its own for the keyboard too: reached with Tab (a click leaves the
+// focus where it was), toggled with Space, and a check box to accessibility tools.
 class XPin : public QWidget
 {
     Q_OBJECT
@@ -37,6 +38,9 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     static void ApplyTopmost(QWidget *window, bool flag);
@@ -47,6 +51,7 @@ private:
     QLabel *m_picPin = nullptr;
     QLabel *m_picPin1 = nullptr;
     QLabel *m_PicPin2 = nullptr;
+    QWidget *m_focusMark = nullptr;
     QPointer<QWidget> m_boundWindow;
     bool m_onFront = false;
 };
