@@ -174,8 +174,6 @@ void PanelFileLoad::insertSome()
             cursor.select(QTextCursor::Document);
             cursor.insertText(piece.toString());
             cursor.endEditBlock();
-            // Shown from its beginning, like every freshly loaded text.
-            m_textBox->moveCursor(QTextCursor::Start);
         } else {
             cursor.movePosition(QTextCursor::End);
             cursor.joinPreviousEditBlock();
@@ -190,6 +188,8 @@ void PanelFileLoad::insertSome()
         m_insertTimer.start();
         return;
     }
+    // Shown at its end, like every text the panel shows anew: where typing goes on.
+    m_textBox->moveCursor(QTextCursor::End);
     endReplacing();
 }
 

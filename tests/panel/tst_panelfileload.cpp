@@ -125,7 +125,9 @@ private slots:
         QCOMPARE(textOf(*m_box), modTxtFile::ReadTxtFile(path));
         QVERIFY(!m_box->isReadOnly());
         QVERIFY(!progressBar()->isVisible());
-        QCOMPARE(m_box->textCursor().position(), 0);
+        // Shown at its end, where typing goes on.
+        QVERIFY(m_box->textCursor().atEnd());
+        QVERIFY(m_box->textCursor().position() > 0);
         m_box->undo();
         QCOMPARE(textOf(*m_box), u"old text"_s);
     }

@@ -159,8 +159,9 @@ void tst_PanelUndo::replacing_keepsEveryCharacter()
     panel.setPanelText(QStringLiteral("old text\r\nhere"));
     panel.replacePanelText(text);
     QCOMPARE(panel.panelText(), text);
-    // Shown from its beginning, as a loaded text.
-    QCOMPARE(text1()->textCursor().position(), 0);
+    // Shown at its end, where typing goes on, as the text at start.
+    QVERIFY(text1()->textCursor().atEnd());
+    QCOMPARE(text1()->textCursor().position(), text1()->document()->characterCount() - 1);
 }
 
 void tst_PanelUndo::replacingFromFile_missingOrUnreadable_changesNothing()
