@@ -15,6 +15,7 @@
 #include <utility>
 
 class AutoSave;
+class CollectMode;
 class QInputMethodEvent;
 class QKeyEvent;
 class QMenu;
@@ -111,6 +112,7 @@ private:
     QMenu *m_mnuTray = nullptr;
     AutoSave *m_autoSave = nullptr;
     PanelFileLoad *m_fileLoad = nullptr;
+    CollectMode *m_collect = nullptr;
     platform::SingleInstance *m_instance = nullptr;
     QStringList m_laterStarts;
     TrayHostWatch *m_trayHost = nullptr;

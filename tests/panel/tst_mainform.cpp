@@ -357,7 +357,8 @@ void tst_MainForm::fromClipboard_appendsAtTheEnd()
     QVERIFY(entry);
     for (int i = 0; i < times; ++i)
         entry->trigger();
-    QCOMPARE(panel.panelText(), panelAfter);
+    // The clipboard is read without blocking: the text arrives from the event loop.
+    QTRY_COMPARE(panel.panelText(), panelAfter);
 }
 
 void tst_MainForm::toClipboard_copiesWholeText_data()

@@ -1,0 +1,235 @@
+# SPDX-FileCopyrightText: 2026 The Norvik developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""Collect mode on a real desktop: other programs copy, the panel collects, as the user sees it
+in the panel and in Norvik.dat."""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import pixels, wait_until  # noqa: E402
+from e2e_base import E2ETestCase, main  # noqa: E402
+
+CLIPOWNER = None
+# What the panel's status bar shows once an owner has not answered (its give-up time is 3 s).
+GIVE_UP = 3.0
+
+
+def collect_on_ini(geometry=True):
+    lines = []
+    if geometry:
+        lines += ["[WINDOWPOSITION]", "top=900", "left=6300", "height=4950", "width=6300", "ONFRONT=False"]
+    return "\r\n".join(lines + ["[OPTIONS]", "COLLECT=True"]) + "\r\n"
+
+
+class CollectTest(E2ETestCase):
+    def setUp(self):
+        super().setUp()
+        self.write("Norvik.ini", collect_on_ini())
+
+    # -- helpers ---------------------------------------------------------------------------------
+
+    def owner(self):
+        """The test's copying program; commands go to it one a line."""
+        p = self.desktop.spawn([CLIPOWNER], stdin=subprocess.PIPE, stdout=subprocess.PIPE, as_user=False,
+                               stderr=subprocess.DEVNULL)
+        self.addCleanup(self._stop_owner, p)
+        self.assertEqual(p.stdout.readline().strip(), b"READY")
+        return p
+
+    def _stop_owner(self, p):
+        if p.poll() is None:
+            os.kill(p.pid, signal.SIGCONT)
+        self.desktop.stop_process(p)
+
+    def tell(self, owner, command, copies=1):
+        owner.stdin.write((command + "\n").encode())
+        owner.stdin.flush()
+        for _ in range(copies):
+            line = owner.stdout.readline()
+            self.assertTrue(line.startswith(b"OWNED"), line)
+
+    def xclip_copy(self, text):
+        # xclip as a user's program runs it; the test waits only as long as a person's next copy.
+        p = self.desktop.spawn(["xclip", "-selection", "clipboard", "-i", "-quiet"], stdin=subprocess.PIPE,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        p.stdin.write(text.encode())
+        p.stdin.close()
+
+    def end(self, panel):
+        panel.close_box()
+        self.assertEqual(panel.wait_exit(), 0)
+        return panel.dat().decode()
+
+    def panel_shows(self, panel, text):
+        """Waits until "to Clipboard" hands out `text` (the panel's whole text)."""
+        def shown():
+            panel.click_menu("to Clipboard")
+            return self.desktop.get_clipboard() == text.encode()
+        wait_until("the panel to hold %r" % text[-80:], shown, 30, 0.5)
+
+    def dat_holds(self, panel, lines):
+        # A saved text ends with one line break more.
+        expected = "".join(line + "\r\n" for line in lines) + "\r\n"
+        wait_until("Norvik.dat to hold the collected texts",
+                   lambda: os.path.exists(panel.dat_path) and panel.dat().decode(errors="replace") == expected, 30, 0.2)
+
+    @staticmethod
+    def _state(pid):
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().split()[2]
+
+    def status_bar_dark_columns(self, panel, shot):
+        """The columns of the status bar's left part that hold text (dark pixels)."""
+        c = panel.client()
+        rows = pixels(shot, c.x, c.y + c.height - 14, min(c.width - 90, 300), 10)
+        return {x for row in rows for x, p in enumerate(row) if p and sum(p) < 250}
+
+    # -- tests -----------------------------------------------------------------------------------
+
+    def test_twoHundredCopiesWithXclip_atHumanPace_allInOrderOnce(self):
+        panel = self.panel()
+        texts = ["xclip text %03d äö" % i for i in range(200)]
+        for text in texts:
+            self.xclip_copy(text)
+            time.sleep(0.25)
+        self.dat_holds(panel, texts)
+        self.shot("two-hundred")
+        self.assertEqual(self.end(panel), "".join(t + "\r\n" for t in texts) + "\r\n")
+
+    def test_twoHundredCopiesInBursts_twentyASecond_allInOrderOnce(self):
+        panel = self.panel()
+        owner = self.owner()
+        for burst in range(10):
+            self.tell(owner, "burst 20 50 burst%d" % burst, 20)
+            time.sleep(1)
+        texts = ["burst%d-%d" % (b, i) for b in range(10) for i in range(1, 21)]
+        self.dat_holds(panel, texts)
+        self.panel_shows(panel, "\n".join(texts) + "\n")
+        self.assertEqual(self.end(panel), "".join(t + "\r\n" for t in texts) + "\r\n")
+
+    def test_secretCopy_isNowhere(self):
+        panel = self.panel()
+        owner = self.owner()
+        self.tell(owner, "copy before")
+        self.tell(owner, "secret Pa55-w0rd-never-kept")
+        self.tell(owner, "copy after")
+        self.dat_holds(panel, ["before", "after"])
+        self.end(panel)
+        for root in (self.folder, self.desktop.env["HOME"], self.desktop.env["XDG_RUNTIME_DIR"]):
+            for folder, _, files in os.walk(root):
+                for name in files:
+                    path = os.path.join(folder, name)
+                    if os.path.isfile(path) and not os.path.islink(path) and name != "norvik":
+                        with open(path, "rb") as f:
+                            self.assertNotIn(b"Pa55-w0rd", f.read(), path)
+
+    def test_ownCopyImageAndBlank_addNothing(self):
+        panel = self.panel()
+        owner = self.owner()
+        self.tell(owner, "copy first")
+        self.dat_holds(panel, ["first"])
+        panel.click_menu("to Clipboard")
+        self.tell(owner, "image")
+        self.tell(owner, "copy    ")
+        self.tell(owner, "copy second")
+        self.dat_holds(panel, ["first", "second"])
+        # The own copy, taken back by its owner: still the panel's text, and again not collected.
+        self.panel_shows(panel, "first\nsecond\n")
+        time.sleep(1)
+        self.assertEqual(self.end(panel), "first\r\nsecond\r\n\r\n")
+
+    def test_sameTextAnnouncedAnew_collectedOnce_untilSomethingElseIsCopied(self):
+        panel = self.panel()
+        owner = self.owner()
+        for command in ("copy again", "copy again", "copy other", "copy again"):
+            self.tell(owner, command)
+            time.sleep(0.3)
+        self.dat_holds(panel, ["again", "other", "again"])
+
+    def test_clipboardManagerBeside_noDoubles(self):
+        # xclipboard takes the clipboard over after every copy, and keeps a text whose program
+        # has ended.
+        manager = self.desktop.spawn(["xclipboard"], log_name="xclipboard.log", group=True)
+        self.addCleanup(self.desktop.stop_process, manager)
+        wait_until("xclipboard's window", lambda: self.desktop.windows_by_name("^xclipboard$"), 15)
+        panel = self.panel()
+        texts = ["managed %d" % i for i in range(20)]
+        for text in texts:
+            self.xclip_copy(text)
+            time.sleep(0.4)
+        # The program that copied last ends: the manager serves its text on.
+        for p in [p for p in self.desktop.procs if p.args[0] == "xclip"]:
+            self.desktop.stop_process(p)
+        time.sleep(1)
+        self.assertEqual(self.desktop.get_clipboard(), texts[-1].encode())
+        self.dat_holds(panel, texts)
+        self.assertEqual(self.end(panel), "".join(t + "\r\n" for t in texts) + "\r\n")
+
+    def test_ownerThatNeverAnswers_panelKeepsGoing_andSaysSo(self):
+        self.write("Norvik.dat", b"kept\r\n")
+        panel = self.panel()
+        owner = self.owner()
+        c = panel.client()
+        text_area = (c.x + 5, c.y + 60, 120, 20)
+        before = pixels(self.shot("before"), *text_area)
+        started = time.monotonic()
+        self.tell(owner, "hang frozen text")
+        wait_until("the owner to stop", lambda: self._state(owner.pid) == "T", 5)
+        panel.type_text("typed while stuck")
+        typed = self.shot("typed-while-stuck")
+        self.assertLess(time.monotonic() - started, GIVE_UP, "the check came too late to tell")
+        self.assertNotEqual(pixels(typed, *text_area), before, "the typed text is not drawn")
+        # "from Clipboard" asks the same owner, and does not wait for it either.
+        panel.click_menu("from Clipboard")
+        time.sleep(GIVE_UP + 1.5)
+        note = self.shot("status-note")
+        # The note is far longer than the key codes the typing showed.
+        self.assertTrue(max(self.status_bar_dark_columns(panel, note), default=0) > 150,
+                        "no note in the status bar")
+        self.assertEqual(self.end(panel), "kepttyped while stuck\r\n")
+
+    def test_toggle_keptOverRestart_andOffCollectsNothing(self):
+        self.write_geometry(left_px=420, top_px=60, width_px=420, height_px=330)
+        ini_before = self.read_bytes("Norvik.ini")
+        panel = self.panel()
+        owner = self.owner()
+        self.tell(owner, "copy while off")
+        time.sleep(1)
+        panel.focus_text()
+        self.desktop.key("ctrl+shift+l")
+        wait_until("the toggle to be kept", lambda: b"COLLECT=True" in self.read_bytes("Norvik.ini"), 10)
+        self.tell(owner, "copy while on")
+        self.dat_holds(panel, ["while on"])
+        self.end(panel)
+        ini = self.read_bytes("Norvik.ini")
+        self.assertTrue(ini.startswith(b"[WINDOWPOSITION]\r\n"), ini)
+        self.assertIn(b"\r\n[OPTIONS]\r\nCOLLECT=True\r\n", ini)
+        # The window's section keeps its form: the same keys in the same order.
+        self.assertEqual([line.split(b"=")[0] for line in ini.split(b"[OPTIONS]")[0].splitlines()],
+                         [line.split(b"=")[0] for line in ini_before.splitlines()])
+
+        panel = self.panel()
+        self.tell(owner, "copy after restart")
+        self.dat_holds(panel, ["while on", "after restart"])
+        panel.focus_text()
+        self.desktop.key("ctrl+shift+l")
+        wait_until("the toggle to be kept", lambda: b"COLLECT=False" in self.read_bytes("Norvik.ini"), 10)
+        self.tell(owner, "copy off again")
+        time.sleep(1.5)
+        self.assertEqual(self.end(panel), "while on\r\nafter restart\r\n\r\n")
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--clipowner", required=True)
+    known, rest = parser.parse_known_args()
+    CLIPOWNER = known.clipowner
+    sys.argv = [sys.argv[0]] + rest
+    main()
