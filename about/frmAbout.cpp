@@ -3,11 +3,11 @@
 
 #include "about/frmAbout.h"
 
-#include "errors/DialogFonts.h"
-#include "errors/TwipsLayout.h"
 #include "platform/AppInfo.h"
+#include "platform/DialogFonts.h"
 #include "platform/HandlerGuard.h"
 #include "platform/ShellOpen.h"
+#include "platform/TwipsLayout.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -3,7 +3,7 @@
 
 #include "errors/DialogParts.h"
 
-#include "errors/TwipsLayout.h"
+#include "platform/TwipsLayout.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -3,13 +3,13 @@
 
 #include "errors/formErrorConfig.h"
 
-#include "errors/DialogFonts.h"
 #include "errors/DialogParts.h"
 #include "errors/ErrorPictures.h"
 #include "errors/ErrorRecord.h"
 #include "errors/ErrorText.h"
-#include "errors/TwipsLayout.h"
+#include "platform/DialogFonts.h"
 #include "platform/HandlerGuard.h"
+#include "platform/TwipsLayout.h"
 #include "platform/Window.h"
 #include "storage/read_write_INI.h"
 

@@ -3,15 +3,15 @@
 
 #include "errors/form_exception.h"
 
-#include "errors/DialogFonts.h"
 #include "errors/DialogParts.h"
 #include "errors/ErrorPictures.h"
 #include "errors/ErrorRecord.h"
 #include "errors/ErrorText.h"
-#include "errors/TwipsLayout.h"
 #include "errors/formErrorConfig.h"
 #include "platform/Beep.h"
+#include "platform/DialogFonts.h"
 #include "platform/HandlerGuard.h"
+#include "platform/TwipsLayout.h"
 #include "window/modFormOnFront.h"
 
 #include <QAction>

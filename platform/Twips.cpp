@@ -4,6 +4,7 @@
 #include "platform/Twips.h"
 
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 
 #include <cmath>
@@ -62,6 +63,24 @@ double screenWidthTwips()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? pixelsToTwipsX(screen->geometry().width()) : 0.0;
+}
+
+QRect toPixels(const TwipsRect &twips)
+{
+    const int left = twipsToPixelsX(twips.left);
+    const int top = twipsToPixelsY(twips.top);
+    return { left,
+             top,
+             twipsToPixelsX(twips.left + twips.width) - left,
+             twipsToPixelsY(twips.top + twips.height) - top };
+}
+
+TwipsRect toTwips(const QRect &pixels)
+{
+    return { pixelsToTwipsX(pixels.x()),
+             pixelsToTwipsY(pixels.y()),
+             pixelsToTwipsX(pixels.width()),
+             pixelsToTwipsY(pixels.height()) };
 }
 
 } // namespace platform

@@ -584,22 +584,6 @@ private:
 #endif
 };
 
-QRect toPixels(const TwipsRect &geometry)
-{
-    return { twipsToPixelsX(geometry.left),
-             twipsToPixelsY(geometry.top),
-             twipsToPixelsX(geometry.width),
-             twipsToPixelsY(geometry.height) };
-}
-
-TwipsRect toTwips(const QRect &pixels)
-{
-    return { pixelsToTwipsX(pixels.x()),
-             pixelsToTwipsY(pixels.y()),
-             pixelsToTwipsX(pixels.width()),
-             pixelsToTwipsY(pixels.height()) };
-}
-
 QRect outerPixels(const QWidget *window)
 {
     if (const WindowTracker *tracker = WindowTracker::find(window))

@@ -29,14 +29,6 @@ constexpr double kPinnedStoreTop = 840;
 constexpr double kDesignWidth = 1515;
 constexpr double kDesignHeight = 1740;
 
-QRect twipsRect(double left, double top, double width, double height)
-{
-    return QRect(platform::twipsToPixelsX(left),
-                 platform::twipsToPixelsY(top),
-                 platform::twipsToPixelsX(width),
-                 platform::twipsToPixelsY(height));
-}
-
 // The pin's black, grey and near-white need a light ground; on a dark window the pin paints its
 // own, and its border, instead of taking them from the palette.
 const QColor kPinGround(240, 240, 240);
@@ -153,17 +145,18 @@ XPin::XPin(QWidget *parent)
     // Only Tab: a click on the pin must not take the focus from the text being typed.
     setFocusPolicy(Qt::TabFocus);
 
-    m_picPin = pictureBox(this, QStringLiteral("picPin"), twipsRect(0, 0, kPinSize, kPinSize), QString());
+    m_picPin = pictureBox(
+        this, QStringLiteral("picPin"), platform::toPixels({ 0, 0, kPinSize, kPinSize }), QString());
     m_picPin->setAccessibleName(tr("Pin"));
     m_picPin->installEventFilter(this);
     m_picPin1 = pictureBox(this,
                            QStringLiteral("picPin1"),
-                           twipsRect(0, kUnpinnedStoreTop, kPinSize, kStoreHeight),
+                           platform::toPixels({ 0, kUnpinnedStoreTop, kPinSize, kStoreHeight }),
                            QStringLiteral(":/window/pin-unpinned.gif"));
     m_picPin1->hide();
     m_PicPin2 = pictureBox(this,
                            QStringLiteral("PicPin2"),
-                           twipsRect(0, kPinnedStoreTop, kPinSize, kStoreHeight),
+                           platform::toPixels({ 0, kPinnedStoreTop, kPinSize, kStoreHeight }),
                            QStringLiteral(":/window/pin-pinned.gif"));
     m_PicPin2->hide();
 

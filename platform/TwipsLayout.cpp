@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Norvik developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "errors/TwipsLayout.h"
+#include "platform/TwipsLayout.h"
 
 #include "platform/Twips.h"
 
@@ -14,11 +14,7 @@ namespace TwipsLayout {
 
 void place(QWidget *widget, double left, double top, double width, double height)
 {
-    const int x = platform::twipsToPixelsX(left);
-    const int y = platform::twipsToPixelsY(top);
-    const int right = platform::twipsToPixelsX(left + width);
-    const int bottom = platform::twipsToPixelsY(top + height);
-    widget->setGeometry(x, y, right - x, bottom - y);
+    widget->setGeometry(platform::toPixels({ left, top, width, height }));
 }
 
 QSize size(double width, double height)
