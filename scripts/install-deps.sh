@@ -14,6 +14,8 @@ test_packages=(
     clang-format
     libbenchmark-dev clang libclang-rt-14-dev
     xvfb openbox trayer xdotool xclip xsel x11-utils imagemagick python3 e2fsprogs libxdamage1
+    # a clipboard manager that takes the clipboard over, beside collect mode (xclipboard)
+    x11-apps
     # the slide benchmark's watcher, its profiler, and a desktop that asks for no animations
     libxcb-damage0-dev linux-perf valgrind xsettingsd
     desktop-file-utils appstream man-db mandoc lintian dpkg-dev dbus-daemon

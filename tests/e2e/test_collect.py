@@ -117,9 +117,9 @@ class CollectTest(E2ETestCase):
     def test_secretCopy_isNowhere(self):
         panel = self.panel()
         owner = self.owner()
-        self.tell(owner, "copy before")
-        self.tell(owner, "secret Pa55-w0rd-never-kept")
-        self.tell(owner, "copy after")
+        for command in ("copy before", "secret Pa55-w0rd-never-kept", "copy after"):
+            self.tell(owner, command)
+            time.sleep(0.3)
         self.dat_holds(panel, ["before", "after"])
         self.end(panel)
         for root in (self.folder, self.desktop.env["HOME"], self.desktop.env["XDG_RUNTIME_DIR"]):
@@ -196,7 +196,7 @@ class CollectTest(E2ETestCase):
         self.assertEqual(self.end(panel), "kepttyped while stuck\r\n")
 
     def test_toggle_keptOverRestart_andOffCollectsNothing(self):
-        self.write_geometry(left_px=420, top_px=60, width_px=420, height_px=330)
+        self.write_geometry(left_px=420, top_px=60, width_px=420, height_px=330, onfront=False)
         ini_before = self.read_bytes("Norvik.ini")
         panel = self.panel()
         owner = self.owner()
