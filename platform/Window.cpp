@@ -7,10 +7,12 @@
 #include "platform/Twips.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QWidget>
@@ -562,6 +564,13 @@ private:
         if (client.size() == m_window->size() && m_framed && moveAsPager(m_window, client.topLeft()))
             return;
         m_handle->setGeometry(client);
+        if (client.size() != m_window->size()) {
+            // QWidget::setGeometry() adds a repaint of the whole window to every size change,
+            // also of what the X server still shows; told as the window system tells a resize
+            // (a user's drag), the window repaints as its static contents allow (SlidePainting).
+            QResizeEvent resize(client.size(), m_window->size());
+            QCoreApplication::sendEvent(m_handle, &resize);
+        }
         m_window->setGeometry(client);
     }
 

@@ -12,7 +12,10 @@
 
 QtAnimatedWindow::QtAnimatedWindow(QWidget *window)
     : m_window(window)
-{ }
+    , m_painting(window)
+{
+    m_painting.begin();
+}
 
 QWidget *QtAnimatedWindow::checkedWindow() const
 {
@@ -74,6 +77,7 @@ void QtAnimatedWindow::move(double left, double top, double width, double height
 void QtAnimatedWindow::show()
 {
     checkedWindow()->show();
+    m_painting.begin();
 }
 
 double QtAnimatedWindow::screenWidth() const

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "platform/SlidePainting.h"
 #include "window/AnimatedWindow.h"
 
 #include <QPointer>
@@ -34,4 +35,5 @@ private:
     QWidget *checkedWindow() const;
 
     QPointer<QWidget> m_window;
+    platform::SlidePainting m_painting;
 };

@@ -1,0 +1,55 @@
+// SPDX-FileCopyrightText: 2026 The Norvik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "platform/SlidePainting.h"
+
+#include "platform/Window.h"
+
+#include <QAbstractScrollArea>
+#include <QMainWindow>
+#include <QWidget>
+
+namespace platform {
+
+SlidePainting::SlidePainting(QWidget *window)
+    : m_window(window)
+{ }
+
+void SlidePainting::begin()
+{
+    if (m_begun || !m_window || !m_window->isVisible())
+        return;
+    m_begun = true;
+    // Widgets whose contents stay where they are when they grow downwards: the window, the
+    // container of a main window, and scroll areas with their text (its lines keep their places
+    // while the width stays). A scroll bar stretches its handle and is drawn anew.
+    QList<QWidget *> keep { m_window };
+    if (auto *main = qobject_cast<QMainWindow *>(m_window.data()); main && main->centralWidget())
+        keep.append(main->centralWidget());
+    for (QAbstractScrollArea *area : m_window->findChildren<QAbstractScrollArea *>())
+        keep += { area, area->viewport() };
+    for (QWidget *widget : std::as_const(keep)) {
+        if (widget->testAttribute(Qt::WA_StaticContents))
+            continue;
+        widget->setAttribute(Qt::WA_StaticContents);
+        m_marked.append(widget);
+    }
+}
+
+SlidePainting::~SlidePainting()
+{
+    if (!m_begun || !m_window)
+        return;
+    // The window manager carries out the last steps after the loop has sent them, and each of
+    // its answers resizes the window once more: the window keeps painting little until then.
+    whenGeometrySettled(m_window, [window = m_window, marked = m_marked] {
+        for (const QPointer<QWidget> &widget : marked) {
+            if (widget)
+                widget->setAttribute(Qt::WA_StaticContents, false);
+        }
+        if (window)
+            window->update();
+    });
+}
+
+} // namespace platform
