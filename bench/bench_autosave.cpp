@@ -11,7 +11,7 @@
 
 #include "bench/BenchTexts.h"
 #include "panel/AutoSave.h"
-#include "panel/DocumentText.h"
+#include "panel/DocumentPieces.h"
 #include "panel/MainForm.h"
 #include "storage/modTxtFile.h"
 #include "window/XPin.h"
@@ -265,9 +265,9 @@ double readPiecesMs(const QTextDocument *document)
     QElapsedTimer timer;
     timer.start();
     qsizetype read = 0;
-    const qsizetype length = DocumentText::rawLength(document);
+    const qsizetype length = DocumentPieces::rawLength(document);
     for (qsizetype from = 0; from < length; from += kPiece)
-        read += DocumentText::rawPiece(document, from, std::min(length, from + kPiece)).size();
+        read += DocumentPieces::rawPiece(document, from, std::min(length, from + kPiece)).size();
     benchmark::DoNotOptimize(read);
     return msSince(timer);
 }
@@ -303,7 +303,7 @@ void BM_EndSave_Interleaved(benchmark::State &state)
         const double endSaveMs = msSince(timer);
 
         timer.start();
-        modTxtFile::WriteTxtFile(dat, DocumentText::PanelTextSource(text1->document()));
+        modTxtFile::WriteTxtFile(dat, DocumentPieces::StoredText(text1->document()));
         const double textMs = msSince(timer);
 
         const double readMs = readPiecesMs(text1->document());

@@ -3,7 +3,7 @@
 
 #include "panel/AutoSave.h"
 
-#include "panel/PanelText.h"
+#include "panel/LineBreaks.h"
 #include "storage/FailureStyles.h"
 #include "storage/modTxtFile.h"
 
@@ -117,7 +117,7 @@ void AutoSave::textTaken(QString raw)
     m_runner->run([this, path = m_path, raw = std::move(raw)] {
         std::optional<Failure> failure;
         try {
-            modTxtFile::WriteTxtFile(path, PanelText::withCrLf(raw));
+            modTxtFile::WriteTxtFile(path, LineBreaks::withCrLf(raw));
         } catch (...) {
             failure = asFailure(std::current_exception());
         }

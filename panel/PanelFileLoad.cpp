@@ -7,8 +7,8 @@
 #include "platform/HandlerGuard.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemMemory.h"
+#include "storage/PieceCuts.h"
 #include "storage/TextLoadLimits.h"
-#include "storage/TextPieces.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -167,7 +167,7 @@ void PanelFileLoad::insertSome()
     turn.start();
     QTextCursor cursor(m_textBox->document());
     do {
-        const qsizetype end = TextPieces::pieceEnd(m_text, m_inserted, kPieceCharacters);
+        const qsizetype end = PieceCuts::pieceEnd(m_text, m_inserted, kPieceCharacters);
         const QStringView piece = QStringView(m_text).sliced(m_inserted, end - m_inserted);
         if (m_inserted == 0) {
             cursor.beginEditBlock();

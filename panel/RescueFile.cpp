@@ -12,7 +12,7 @@
 
 namespace RescueFile {
 
-QString write(const QString &folder, const TextSource &text, const QDateTime &now)
+QString write(const QString &folder, const PiecewiseText &text, const QDateTime &now)
 {
     if (!QDir().mkpath(folder))
         throw FileAccess::failureFor(folder, QFileDevice::PermissionsError);

@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
-class TextSource;
+class PiecewiseText;
 
 // Where the panel text goes when the end cannot save it: a new file of its own, so that nothing
 // the user collected is lost with the run.
@@ -15,6 +15,6 @@ namespace RescueFile {
 // Writes `text` to a new file in `folder` (made when missing), named after `now`, and never over
 // an earlier one; returns its path. Throws Failure when it cannot be written.
 QString
-write(const QString &folder, const TextSource &text, const QDateTime &now = QDateTime::currentDateTime());
+write(const QString &folder, const PiecewiseText &text, const QDateTime &now = QDateTime::currentDateTime());
 
 } // namespace RescueFile

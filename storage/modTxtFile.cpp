@@ -96,10 +96,10 @@ QString ReadTxtFile(const QString &path, const FileAccess::ReadProgress &progres
 
 void WriteTxtFile(const QString &path, const QString &text)
 {
-    WriteTxtFile(path, StringTextSource(text));
+    WriteTxtFile(path, StringPiecewiseText(text));
 }
 
-void WriteTxtFile(const QString &path, const TextSource &text, qsizetype pieceLength)
+void WriteTxtFile(const QString &path, const PiecewiseText &text, qsizetype pieceLength)
 {
     // Spaces only: tabs and line ends are part of the text.
     qsizetype begin = 0;

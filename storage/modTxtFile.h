@@ -4,7 +4,7 @@
 #pragma once
 
 #include "storage/FileAccess.h"
-#include "storage/TextSource.h"
+#include "storage/PiecewiseText.h"
 
 #include <QString>
 
@@ -25,6 +25,6 @@ void WriteTxtFile(const QString &path, const QString &text);
 
 // The same for a text read a piece of `pieceLength` characters at a time, so that a long text is
 // written without a whole copy of it in memory; the file's bytes are the same.
-void WriteTxtFile(const QString &path, const TextSource &text, qsizetype pieceLength = 64 * 1024);
+void WriteTxtFile(const QString &path, const PiecewiseText &text, qsizetype pieceLength = 64 * 1024);
 
 } // namespace modTxtFile

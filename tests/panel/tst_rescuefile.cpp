@@ -3,7 +3,7 @@
 
 #include "panel/RescueFile.h"
 #include "storage/Failure.h"
-#include "storage/TextSource.h"
+#include "storage/PiecewiseText.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,8 +31,9 @@ void tst_RescueFile::sameSecond_neverOverAnEarlierRescue()
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("not yet there"));
     const QDateTime now(QDate(2026, 12, 16), QTime(1, 2, 3));
-    const QString first = RescueFile::write(folder, StringTextSource(QStringLiteral("first\r\nline")), now);
-    const QString second = RescueFile::write(folder, StringTextSource(QStringLiteral("second")), now);
+    const QString first
+        = RescueFile::write(folder, StringPiecewiseText(QStringLiteral("first\r\nline")), now);
+    const QString second = RescueFile::write(folder, StringPiecewiseText(QStringLiteral("second")), now);
     QVERIFY(first != second);
     QCOMPARE(bytesOf(first), QByteArray("first\r\nline\r\n"));
     QCOMPARE(bytesOf(second), QByteArray("second\r\n"));
@@ -47,7 +48,7 @@ void tst_RescueFile::folderThatCannotBeMade_throws()
     blocker.close();
     QVERIFY_THROWS_EXCEPTION(Failure,
                              RescueFile::write(blocker.fileName() + QStringLiteral("/sub"),
-                                               StringTextSource(QStringLiteral("x"))));
+                                               StringPiecewiseText(QStringLiteral("x"))));
 }
 
 QTEST_GUILESS_MAIN(tst_RescueFile)

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "storage/FileAccess.h"
+#include "storage/PiecewiseText.h"
 #include "storage/TextCodec.h"
-#include "storage/TextSource.h"
 #include "storage/modTxtFile.h"
 #include "tests/common/RerunTest.h"
 
@@ -273,7 +273,7 @@ private slots:
         const QByteArray whole = TextCodec::encode(QStringView(text).sliced(begin, end - begin)) + "\r\n";
 
         const QString path = newPath();
-        modTxtFile::WriteTxtFile(path, StringTextSource(text), pieceLength);
+        modTxtFile::WriteTxtFile(path, StringPiecewiseText(text), pieceLength);
         QCOMPARE(bytesOf(path), whole);
     }
 

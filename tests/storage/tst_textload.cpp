@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "storage/BackgroundTextRead.h"
+#include "storage/PieceCuts.h"
 #include "storage/TextLoadLimits.h"
-#include "storage/TextPieces.h"
 #include "storage/modTxtFile.h"
 
 #include <QFile>
@@ -104,7 +104,7 @@ private slots:
         QFETCH(int, maxLength);
         QString joined;
         for (qsizetype from = 0; from < text.size();) {
-            const qsizetype end = TextPieces::pieceEnd(text, from, maxLength);
+            const qsizetype end = PieceCuts::pieceEnd(text, from, maxLength);
             QVERIFY2(end > from && end <= from + maxLength, qPrintable(u"piece %1..%2"_s.arg(from).arg(end)));
             if (end < text.size()) {
                 QVERIFY(!(text[end - 1] == u'\r' && text[end] == u'\n'));
@@ -120,7 +120,7 @@ private slots:
     {
         const QString text = u"0123456789\r\n"_s.repeated(20);
         // The piece of at most 64 characters ends after the fifth line end, at 60.
-        QCOMPARE(TextPieces::pieceEnd(text, 0, 64), qsizetype(60));
+        QCOMPARE(PieceCuts::pieceEnd(text, 0, 64), qsizetype(60));
     }
 
     void limits_data()

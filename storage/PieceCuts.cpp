@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Norvik developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "storage/TextPieces.h"
+#include "storage/PieceCuts.h"
 
-namespace TextPieces {
+namespace PieceCuts {
 
 qsizetype pieceEnd(QStringView text, qsizetype from, qsizetype maxLength)
 {
@@ -25,4 +25,4 @@ qsizetype pieceEnd(QStringView text, qsizetype from, qsizetype maxLength)
     return end;
 }
 
-} // namespace TextPieces
+} // namespace PieceCuts

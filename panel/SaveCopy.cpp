@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Norvik developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "panel/TextSnapshot.h"
+#include "panel/SaveCopy.h"
 
-#include "panel/DocumentText.h"
+#include "panel/DocumentPieces.h"
 
 #include <QElapsedTimer>
 #include <QTextDocument>
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <utility>
 
-TextSnapshot::TextSnapshot(QTextDocument *document, TextSlicing slicing, QObject *parent)
+SaveCopy::SaveCopy(QTextDocument *document, TextSlicing slicing, QObject *parent)
     : QObject(parent)
     , m_document(document)
     , m_slicing(slicing)
@@ -24,7 +24,7 @@ TextSnapshot::TextSnapshot(QTextDocument *document, TextSlicing slicing, QObject
     });
 }
 
-void TextSnapshot::take(Taken taken)
+void SaveCopy::take(Taken taken)
 {
     if (m_taken)
         return;
@@ -37,25 +37,25 @@ void TextSnapshot::take(Taken taken)
     takeSlices();
 }
 
-void TextSnapshot::cancel()
+void SaveCopy::cancel()
 {
     m_taken = nullptr;
     m_copy = QString();
 }
 
-void TextSnapshot::changed(int position)
+void SaveCopy::changed(int position)
 {
     // Nothing before `position` changed, so the copy up to there still holds.
     if (m_taken && position < m_copy.size())
         m_copy.truncate(std::max(0, position));
 }
 
-qsizetype TextSnapshot::documentLength() const
+qsizetype SaveCopy::documentLength() const
 {
-    return DocumentText::rawLength(m_document);
+    return DocumentPieces::rawLength(m_document);
 }
 
-void TextSnapshot::takeSlices()
+void SaveCopy::takeSlices()
 {
     m_sliceQueued = false;
     if (!m_taken)
@@ -64,12 +64,12 @@ void TextSnapshot::takeSlices()
     turn.start();
     while (m_copy.size() < documentLength()) {
         const qsizetype from = m_copy.size();
-        m_copy.append(DocumentText::rawPiece(
+        m_copy.append(DocumentPieces::rawPiece(
             m_document, from, std::min(documentLength(), from + m_slicing.characters)));
         if (m_copy.size() < documentLength() && turn.nsecsElapsed() >= m_slicing.turnBudgetNs) {
             if (!m_sliceQueued) {
                 m_sliceQueued = true;
-                QTimer::singleShot(0, this, &TextSnapshot::takeSlices);
+                QTimer::singleShot(0, this, &SaveCopy::takeSlices);
             }
             return;
         }

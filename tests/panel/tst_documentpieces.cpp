@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Norvik developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "panel/DocumentText.h"
-#include "panel/PanelText.h"
+#include "panel/DocumentPieces.h"
+#include "panel/LineBreaks.h"
 #include "storage/modTxtFile.h"
 
 #include <QFile>
@@ -22,7 +22,7 @@ QByteArray bytesOf(const QString &path)
 
 } // namespace
 
-class tst_DocumentText : public QObject
+class tst_DocumentPieces : public QObject
 {
     Q_OBJECT
 
@@ -31,7 +31,7 @@ private Q_SLOTS:
     void panelTextSource_writesThePanelText();
 };
 
-void tst_DocumentText::panelTextSource_writesThePanelText_data()
+void tst_DocumentPieces::panelTextSource_writesThePanelText_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("pieceLength");
@@ -45,7 +45,7 @@ void tst_DocumentText::panelTextSource_writesThePanelText_data()
     QTest::newRow("long text, default pieces") << lines.repeated(5) << 64 * 1024;
 }
 
-void tst_DocumentText::panelTextSource_writesThePanelText()
+void tst_DocumentPieces::panelTextSource_writesThePanelText()
 {
     QFETCH(QString, typed);
     QFETCH(int, pieceLength);
@@ -57,12 +57,12 @@ void tst_DocumentText::panelTextSource_writesThePanelText()
     const QString whole = dir.filePath(QStringLiteral("whole.dat"));
     const QString pieces = dir.filePath(QStringLiteral("pieces.dat"));
 
-    modTxtFile::WriteTxtFile(whole, PanelText::withCrLf(document.toRawText()));
-    modTxtFile::WriteTxtFile(pieces, DocumentText::PanelTextSource(&document), pieceLength);
+    modTxtFile::WriteTxtFile(whole, LineBreaks::withCrLf(document.toRawText()));
+    modTxtFile::WriteTxtFile(pieces, DocumentPieces::StoredText(&document), pieceLength);
     QCOMPARE(bytesOf(pieces), bytesOf(whole));
     QVERIFY(bytesOf(pieces).contains("\r\n"));
 }
 
-QTEST_MAIN(tst_DocumentText)
+QTEST_MAIN(tst_DocumentPieces)
 
-#include "tst_documenttext.moc"
+#include "tst_documentpieces.moc"

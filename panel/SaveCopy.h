@@ -22,14 +22,14 @@ struct TextSlicing
 // slices, so copying a text of many megabytes never holds up typing. The copy is the document
 // as it stands when the last slice is taken: a change behind what is already copied sends the
 // copy back to where the change begins.
-class TextSnapshot : public QObject
+class SaveCopy : public QObject
 {
     Q_OBJECT
 
 public:
     using Taken = std::function<void(QString raw)>;
 
-    explicit TextSnapshot(QTextDocument *document, TextSlicing slicing = {}, QObject *parent = nullptr);
+    explicit SaveCopy(QTextDocument *document, TextSlicing slicing = {}, QObject *parent = nullptr);
 
     // `taken` hears of the copy on this thread, at once for a short text, later for a long one.
     // One copy at a time: a take while another runs is ignored.

@@ -7,10 +7,10 @@
 
 // A text read a piece at a time, so that a long one can be written out without a whole copy of
 // it beside the original.
-class TextSource
+class PiecewiseText
 {
 public:
-    virtual ~TextSource() = default;
+    virtual ~PiecewiseText() = default;
     // In characters of the original.
     virtual qsizetype size() const = 0;
     virtual char16_t at(qsizetype index) const = 0;
@@ -21,10 +21,10 @@ public:
 };
 
 // A text that is whole in memory already.
-class StringTextSource : public TextSource
+class StringPiecewiseText : public PiecewiseText
 {
 public:
-    explicit StringTextSource(const QString &text)
+    explicit StringPiecewiseText(const QString &text)
         : m_text(text)
     { }
     qsizetype size() const override { return m_text.size(); }

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Norvik developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "panel/TextSnapshot.h"
+#include "panel/SaveCopy.h"
 
 #include <QTest>
 #include <QTextCursor>
@@ -48,7 +48,7 @@ QString longText()
 
 Q_DECLARE_METATYPE(Edit)
 
-class tst_TextSnapshot : public QObject
+class tst_SaveCopy : public QObject
 {
     Q_OBJECT
 
@@ -58,7 +58,7 @@ private Q_SLOTS:
     void cancel_dropsTheCopy();
 };
 
-void tst_TextSnapshot::copy_isTheDocumentWhenTheLastSliceIsTaken_data()
+void tst_SaveCopy::copy_isTheDocumentWhenTheLastSliceIsTaken_data()
 {
     QTest::addColumn<Edit>("edit");
     QTest::newRow("nothing") << Edit([](QTextDocument &) {});
@@ -80,13 +80,13 @@ void tst_TextSnapshot::copy_isTheDocumentWhenTheLastSliceIsTaken_data()
     });
 }
 
-void tst_TextSnapshot::copy_isTheDocumentWhenTheLastSliceIsTaken()
+void tst_SaveCopy::copy_isTheDocumentWhenTheLastSliceIsTaken()
 {
     QFETCH(Edit, edit);
 
     QTextDocument document;
     document.setPlainText(longText());
-    TextSnapshot snapshot(&document, kOneSlicePerTurn);
+    SaveCopy snapshot(&document, kOneSlicePerTurn);
     std::optional<QString> copy;
     QString documentThen;
     snapshot.take([&](QString raw) {
@@ -102,11 +102,11 @@ void tst_TextSnapshot::copy_isTheDocumentWhenTheLastSliceIsTaken()
     QVERIFY(*copy == document.toRawText());
 }
 
-void tst_TextSnapshot::cancel_dropsTheCopy()
+void tst_SaveCopy::cancel_dropsTheCopy()
 {
     QTextDocument document;
     document.setPlainText(longText());
-    TextSnapshot snapshot(&document, kOneSlicePerTurn);
+    SaveCopy snapshot(&document, kOneSlicePerTurn);
     int heard = 0;
     snapshot.take([&](QString) { ++heard; });
     snapshot.cancel();
@@ -120,6 +120,6 @@ void tst_TextSnapshot::cancel_dropsTheCopy()
     QCOMPARE(heard, 0);
 }
 
-QTEST_MAIN(tst_TextSnapshot)
+QTEST_MAIN(tst_SaveCopy)
 
-#include "tst_textsnapshot.moc"
+#include "tst_savecopy.moc"

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Norvik developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "panel/PanelText.h"
+#include "panel/LineBreaks.h"
 
 #include <QTest>
 
-class tst_PanelText : public QObject
+class tst_LineBreaks : public QObject
 {
     Q_OBJECT
 
@@ -14,7 +14,7 @@ private Q_SLOTS:
     void withCrLf();
 };
 
-void tst_PanelText::withCrLf_data()
+void tst_LineBreaks::withCrLf_data()
 {
     QTest::addColumn<QString>("raw");
     QTest::addColumn<QString>("text");
@@ -37,19 +37,19 @@ void tst_PanelText::withCrLf_data()
     QTest::newRow("emoji") << QStringLiteral("😀\u2028😀") << QStringLiteral("😀\r\n😀");
 }
 
-void tst_PanelText::withCrLf()
+void tst_LineBreaks::withCrLf()
 {
     QFETCH(QString, raw);
     QFETCH(QString, text);
-    QCOMPARE(PanelText::withCrLf(raw), text);
+    QCOMPARE(LineBreaks::withCrLf(raw), text);
 
     // Each break wherever it stands in the wide scan.
     for (int offset = 0; offset < 9; ++offset) {
         const QString padded = QString(offset, u'.') + raw + QString(17, u'-');
-        QCOMPARE(PanelText::withCrLf(padded), QString(offset, u'.') + text + QString(17, u'-'));
+        QCOMPARE(LineBreaks::withCrLf(padded), QString(offset, u'.') + text + QString(17, u'-'));
     }
 }
 
-QTEST_GUILESS_MAIN(tst_PanelText)
+QTEST_GUILESS_MAIN(tst_LineBreaks)
 
-#include "tst_paneltext.moc"
+#include "tst_linebreaks.moc"
