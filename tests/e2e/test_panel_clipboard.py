@@ -28,6 +28,9 @@ class PanelClipboardTest(E2ETestCase):
         self.shot("started")
         self.desktop.set_clipboard("abc")
         panel.click_menu("from Clipboard")
+        # The clipboard is read in the background: the user sees the text arrive before copying
+        # the next one.
+        wait_until("the first append", lambda: panel.panel_text_via_clipboard() == b"abc\n")
         self.desktop.set_clipboard("two\nlines äü€")
         panel.click_menu("from Clipboard")
         wait_until("both appends",
