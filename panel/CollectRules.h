@@ -37,6 +37,7 @@ enum class Outcome {
     NoText, // an image, files, or nothing the panel can show
     NoOwner, // nobody holds the clipboard
     Unanswered, // its owner gave no (complete) answer in time
+    Replaced, // a newer copy took its place before its text could be read
     TooLarge, // more than the panel or the memory can hold
 };
 

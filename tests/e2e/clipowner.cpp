@@ -10,6 +10,7 @@
 //   secret TEXT           copies TEXT marked secret (x-kde-passwordManagerHint = secret)
 //   image                 copies a PNG image and no text
 //   burst N MS PREFIX     copies "PREFIX-1" ... "PREFIX-N", one every MS milliseconds
+//   each MS TEXT...       copies each (blank-separated) TEXT in turn, one every MS milliseconds
 //   big BYTES             copies a text of BYTES bytes (lines of digits), served in INCR pieces
 //   hang TEXT             copies TEXT and stops itself at once (SIGSTOP), as a stopped program
 
@@ -19,6 +20,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -258,6 +260,16 @@ void command(const std::string &line)
         own({ rest });
         xcb_flush(c);
         raise(SIGSTOP);
+    } else if (verb == "each") {
+        const size_t blank2 = rest.find(' ');
+        const int ms = std::atoi(rest.substr(0, blank2).c_str());
+        size_t from = blank2 == std::string::npos ? rest.size() : blank2 + 1;
+        while (from < rest.size()) {
+            const size_t end = std::min(rest.find(' ', from), rest.size());
+            own({ rest.substr(from, end - from) });
+            pump(ms);
+            from = end + 1;
+        }
     } else if (verb == "burst") {
         int n = 0, ms = 0;
         char prefix[256] = {};
@@ -297,6 +309,13 @@ int main()
     std::string line;
     for (;;) {
         xcb_flush(c);
+        // A request read off the socket while a copy waited for the server's replies is in xcb's
+        // queue, which poll() does not see: answered only at the next copy, it would be refused.
+        while (xcb_generic_event_t *e = xcb_poll_for_queued_event(c)) {
+            handle(e);
+            free(e);
+            xcb_flush(c);
+        }
         pollfd fds[2] = { { xcb_get_file_descriptor(c), POLLIN, 0 }, { STDIN_FILENO, POLLIN, 0 } };
         poll(fds, 2, -1);
         while (xcb_generic_event_t *e = xcb_poll_for_event(c)) {

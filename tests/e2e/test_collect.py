@@ -151,12 +151,21 @@ class CollectTest(E2ETestCase):
     def test_sameTextAnnouncedAnew_collectedOnce_untilSomethingElseIsCopied(self):
         panel = self.panel()
         owner = self.owner()
-        # A second apart, as a person copies again. Closer together (0.3 s) on a loaded machine
-        # the last copy was sometimes lost: that race is open and not what this checks.
         for command in ("copy again", "copy again", "copy other", "copy again"):
             self.tell(owner, command)
-            time.sleep(1.0)
+            time.sleep(0.3)
         self.dat_holds(panel, ["again", "other", "again"])
+
+    def test_repeatedTextsInQuickSuccession_eachChangeCollectedInOrder(self):
+        # Each round announces a text again before and after another: only the changes count.
+        # Five copies a second: quick, yet slow enough for a loaded machine to read them all.
+        panel = self.panel()
+        owner = self.owner()
+        for i in range(25):
+            self.tell(owner, "each 200 same same other%d same" % i, 4)
+        self.tell(owner, "each 200 " + " ".join(["a", "b"] * 10), 20)
+        expected = ["same"] + [line for i in range(25) for line in ("other%d" % i, "same")] + ["a", "b"] * 10
+        self.dat_holds(panel, expected)
 
     def test_clipboardManagerBeside_noDoubles(self):
         # xclipboard takes the clipboard over after every copy, and keeps a text whose program

@@ -120,6 +120,15 @@ void tst_CollectFilter::sequenceOfCopies_data()
     QTest::newRow("an owner not answering is no copy")
         << QStringList { QStringLiteral("a"), QStringLiteral("[unanswered]"), QStringLiteral("a") }
         << QStringList { QStringLiteral("a") };
+    // The copy in between is gone before it could be read: the user copied something, so the
+    // text copied after it is not a repeat.
+    QTest::newRow("the same again after a copy replaced unread")
+        << QStringList { QStringLiteral("a"), QStringLiteral("[replaced]"), QStringLiteral("a") }
+        << QStringList { QStringLiteral("a"), QStringLiteral("a") };
+    QTest::newRow("unread copies between repeats")
+        << QStringList { QStringLiteral("a"),          QStringLiteral("a"), QStringLiteral("[replaced]"),
+                         QStringLiteral("[replaced]"), QStringLiteral("a"), QStringLiteral("a") }
+        << QStringList { QStringLiteral("a"), QStringLiteral("a") };
     QTest::newRow("blank and empty texts")
         << QStringList { QString(), QStringLiteral(" \r\n\t"), QStringLiteral("x") }
         << QStringList { QStringLiteral("x") };
@@ -142,6 +151,7 @@ void tst_CollectFilter::sequenceOfCopies()
                                           { QStringLiteral("[secret]"), Outcome::Secret },
                                           { QStringLiteral("[gone]"), Outcome::NoOwner },
                                           { QStringLiteral("[unanswered]"), Outcome::Unanswered },
+                                          { QStringLiteral("[replaced]"), Outcome::Replaced },
                                           { QStringLiteral("[own]"), Outcome::Own } };
     CollectFilter filter;
     QStringList appended;
