@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "panel/PanelState.h"
 #include "platform/Window.h"
 
 #include <QMainWindow>
@@ -119,15 +120,7 @@ private:
     bool m_hiddenFromTaskList = false;
     bool m_loading = false;
     bool m_closeAfterLoad = false;
-    // The geometry read from Norvik.ini, where the start placed it (kept on the screens) and
-    // where the slide-in left it.
-    struct StartGeometry
-    {
-        platform::TwipsRect stored;
-        platform::TwipsRect placed;
-        platform::TwipsRect afterSlideIn;
-    };
-    std::optional<StartGeometry> m_start;
+    std::optional<PanelState::StartGeometry> m_start;
     bool m_unloading = false;
     bool m_unloaded = false;
 };
