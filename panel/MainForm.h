@@ -81,6 +81,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Where the panel is in its life: Form_Load takes it from Created through Loading (restore,
+    // slide-in) to Running, Form_Unload through Unloading (last save, slide-out) to Ended. Always
+    // forwards, and only through setStage().
+    enum class Stage {
+        Created,
+        Loading,
+        Running,
+        Unloading,
+        Ended,
+    };
+
     void createMenus();
     void Form_Resize();
     void Form_Unload();
@@ -95,6 +106,8 @@ private:
     void cmdAbout_Click();
     void mnuTrayEnd_Click();
     void takeLaterStart(const QString &commandLine);
+    void setStage(Stage next);
+    bool endHasBegun() const;
     void syncTaskListVisibility();
     void keepOnScreen();
     void bringBackOnScreen();
@@ -115,12 +128,16 @@ private:
     PanelFileLoad *m_fileLoad = nullptr;
     CollectMode *m_collect = nullptr;
     platform::SingleInstance *m_instance = nullptr;
-    QStringList m_laterStarts;
     TrayHostWatch *m_trayHost = nullptr;
     bool m_hiddenFromTaskList = false;
-    bool m_loading = false;
-    bool m_closeAfterLoad = false;
+    Stage m_stage = Stage::Created;
+    // What was asked for while the panel was Loading, taken once it runs: later starts' command
+    // lines in the order they came, then the end.
+    struct AfterLoad
+    {
+        QStringList laterStarts;
+        bool end = false;
+    };
+    AfterLoad m_afterLoad;
     std::optional<PanelState::StartGeometry> m_start;
-    bool m_unloading = false;
-    bool m_unloaded = false;
 };
