@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace modUnloadAnimation {
 namespace {
@@ -48,10 +49,68 @@ void pump(AnimatedWindow &window)
     skipOnFailure([&] { window.pumpEvents(); });
 }
 
+// Takes a slide's steps in memory only, so that the real window can go straight to where they
+// end. Until a value is set it is read from the real window, which fails where the slide's own
+// read would.
+class PlannedWindow : public AnimatedWindow
+{
+public:
+    explicit PlannedWindow(AnimatedWindow &window)
+        : m_window(window)
+    { }
+
+    double left() const override { return m_left ? *m_left : m_window.left(); }
+    double top() const override { return m_top ? *m_top : m_window.top(); }
+    double width() const override { return m_width ? *m_width : m_window.width(); }
+    double height() const override { return m_height ? *m_height : m_window.height(); }
+
+    void setLeft(double left) override { m_left = left; }
+    void setTop(double top) override { m_top = top; }
+    void setHeight(double height) override { m_height = height; }
+    void move(double left, double top, double width, double height) override
+    {
+        m_left = left;
+        m_top = top;
+        m_width = width;
+        m_height = height;
+    }
+
+    void show() override { m_shown = true; }
+    double screenWidth() const override { return m_window.screenWidth(); }
+    void pumpEvents() override { }
+
+    // One geometry change to the end of the steps, then the show they asked for, so that the
+    // window appears at its end place.
+    void apply()
+    {
+        if (m_left || m_top || m_width || m_height) {
+            skipOnFailure([&] { m_window.move(left(), top(), width(), height()); });
+            pump(m_window);
+        }
+        if (m_shown)
+            skipOnFailure([&] { m_window.show(); });
+    }
+
+private:
+    AnimatedWindow &m_window;
+    std::optional<double> m_left;
+    std::optional<double> m_top;
+    std::optional<double> m_width;
+    std::optional<double> m_height;
+    bool m_shown = false;
+};
+
 } // namespace
 
-void LoadAnimation(AnimatedWindow &window)
+void LoadAnimation(AnimatedWindow &window, Motion motion)
 {
+    if (motion == Motion::Jump) {
+        PlannedWindow planned(window);
+        LoadAnimation(planned, Motion::Slide);
+        planned.apply();
+        return;
+    }
+
     Counter savedLeft = 0;
     Counter savedTop = 0;
     Counter savedHeight = 0;
@@ -105,8 +164,15 @@ void LoadAnimation(AnimatedWindow &window)
     }
 }
 
-void UnloadAnimation(AnimatedWindow &window)
+void UnloadAnimation(AnimatedWindow &window, Motion motion)
 {
+    if (motion == Motion::Jump) {
+        PlannedWindow planned(window);
+        UnloadAnimation(planned, Motion::Slide);
+        planned.apply();
+        return;
+    }
+
     Counter counter = 0;
 
     skipOnFailure([&] { store(counter, window.height()); });

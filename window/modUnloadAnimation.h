@@ -12,14 +12,20 @@ class QWidget;
 // GUI-free; the QWidget overloads animate a real window through the platform layer.
 namespace modUnloadAnimation {
 
+// Slide: every step is shown. Jump: for a desktop that asks for no animations, the window goes
+// to the place and size the slide would end at, and the values the slide saves are the same.
+enum class Motion { Slide, Jump };
+
 // Shows the window as a strip beyond the right edge of the screen, slides it in along the top,
 // lowers it to its place and unrolls it to its full height. Never fails to its caller.
-void LoadAnimation(AnimatedWindow &window);
+void LoadAnimation(AnimatedWindow &window, Motion motion = Motion::Slide);
+// Asks the desktop whether to slide.
 void LoadAnimation(QWidget *window);
 
 // Rolls the window up to a strip, raises it to the top edge and slides it off to the right.
 // The window stays shown; the caller closes it. Never fails to its caller.
-void UnloadAnimation(AnimatedWindow &window);
+void UnloadAnimation(AnimatedWindow &window, Motion motion = Motion::Slide);
+// Asks the desktop whether to slide.
 void UnloadAnimation(QWidget *window);
 
 } // namespace modUnloadAnimation

@@ -4,18 +4,31 @@
 #include "window/QtAnimatedWindow.h"
 #include "window/modUnloadAnimation.h"
 
+#include "platform/DesktopAnimations.h"
+
 namespace modUnloadAnimation {
+
+namespace {
+
+Motion desktopMotion()
+{
+    return platform::desktopAnimationsEnabled() ? Motion::Slide : Motion::Jump;
+}
+
+} // namespace
 
 void LoadAnimation(QWidget *window)
 {
+    const Motion motion = desktopMotion();
     QtAnimatedWindow animated(window);
-    LoadAnimation(animated);
+    LoadAnimation(animated, motion);
 }
 
 void UnloadAnimation(QWidget *window)
 {
+    const Motion motion = desktopMotion();
     QtAnimatedWindow animated(window);
-    UnloadAnimation(animated);
+    UnloadAnimation(animated, motion);
 }
 
 } // namespace modUnloadAnimation

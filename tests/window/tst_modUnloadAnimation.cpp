@@ -73,6 +73,8 @@ private Q_SLOTS:
     void slideOut_endings();
     void slideOut_screenWiderThan16Bits_endsAtTheEdge();
     void slideOut_failingReads_skipStores();
+    void jump_oneMoveToWhereTheSlideEnds_data();
+    void jump_oneMoveToWhereTheSlideEnds();
 };
 
 void tst_modUnloadAnimation::slideIn_example_takes654StepsAndEndsExactly()
@@ -356,6 +358,68 @@ void tst_modUnloadAnimation::slideOut_failingReads_skipStores()
     // the slide-out, which read the left no more, still run.
     QCOMPARE(values(window.callsOf(Kind::SetHeight), &Call::height), (QList<double> { 45, 0, 0 }));
     QCOMPARE(values(window.callsOf(Kind::Move), &Call::left), (QList<double> { -45, 65, 175 }));
+}
+
+void tst_modUnloadAnimation::jump_oneMoveToWhereTheSlideEnds_data()
+{
+    QTest::addColumn<bool>("slideIn");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<double>("screenWidth");
+
+    const struct
+    {
+        const char *name;
+        double left, top, height, screenWidth;
+    } geometries[] = {
+        { "example", 3000, 1500, 4395, 19200 },
+        { "between the steps", 3050, 1510, 4391, 19200 },
+        { "half twips", 2999.5, 30.5, 100, 19200 },
+        { "left beyond the screen", 20000, 100, 40, 19200 },
+        { "negative left and top", -250, -300, 100, 1000 },
+        { "screen wider than 16 bits", 3050, 40000, 40000, 57600 },
+        { "values no counter holds", 3e9, 3e9, 3e9, 19200 },
+    };
+    for (const auto &g : geometries) {
+        QTest::addRow("in, %s", g.name) << true << g.left << g.top << g.height << g.screenWidth;
+        QTest::addRow("out, %s", g.name) << false << g.left << g.top << g.height << g.screenWidth;
+    }
+}
+
+void tst_modUnloadAnimation::jump_oneMoveToWhereTheSlideEnds()
+{
+    QFETCH(bool, slideIn);
+    QFETCH(double, left);
+    QFETCH(double, top);
+    QFETCH(double, height);
+    QFETCH(double, screenWidth);
+
+    RecordingWindow slid = windowAt(left, top, height, screenWidth);
+    RecordingWindow jumped = windowAt(left, top, height, screenWidth);
+    // The slide-out starts from a shown window, the slide-in from a hidden one.
+    slid.m_shown = jumped.m_shown = !slideIn;
+    if (slideIn) {
+        modUnloadAnimation::LoadAnimation(slid);
+        modUnloadAnimation::LoadAnimation(jumped, modUnloadAnimation::Motion::Jump);
+    } else {
+        modUnloadAnimation::UnloadAnimation(slid);
+        modUnloadAnimation::UnloadAnimation(jumped, modUnloadAnimation::Motion::Jump);
+    }
+
+    QCOMPARE(jumped.m_left, slid.m_left);
+    QCOMPARE(jumped.m_top, slid.m_top);
+    QCOMPARE(jumped.m_width, slid.m_width);
+    QCOMPARE(jumped.m_height, slid.m_height);
+    QCOMPARE(jumped.m_shown, slid.m_shown);
+
+    // One geometry change and one event pump; shown only once at its end place.
+    QList<Kind> kinds;
+    for (const Call &call : std::as_const(jumped.calls))
+        kinds.append(call.kind);
+    const QList<Kind> expected = slideIn ? QList<Kind> { Kind::Move, Kind::Pump, Kind::Show }
+                                         : QList<Kind> { Kind::Move, Kind::Pump };
+    QCOMPARE(kinds, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_modUnloadAnimation)
