@@ -6,10 +6,43 @@
 #include "platform/Window.h"
 
 #include <QAbstractScrollArea>
+#include <QBackingStore>
+#include <QEvent>
 #include <QMainWindow>
 #include <QWidget>
 
 namespace platform {
+namespace {
+
+// Qt repaints a whole window when it finds its backing store of another size than the window,
+// unless the platform keeps a store's contents across a resize (X11's does not). A store that
+// already has the window's new size when Qt looks is repainted only where the resize invalidated
+// the window: with static contents, the uncovered strip and the widgets that moved.
+class StoreSizer : public QObject
+{
+public:
+    explicit StoreSizer(QWidget *window)
+        : QObject(window)
+        , m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Resize) {
+            if (QBackingStore *store = m_window->backingStore(); store && !store->size().isEmpty())
+                store->resize(m_window->size());
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+} // namespace
 
 SlidePainting::SlidePainting(QWidget *window)
     : m_window(window)
@@ -34,6 +67,7 @@ void SlidePainting::begin()
         widget->setAttribute(Qt::WA_StaticContents);
         m_marked.append(widget);
     }
+    m_storeSizer = new StoreSizer(m_window);
 }
 
 SlidePainting::~SlidePainting()
@@ -42,7 +76,8 @@ SlidePainting::~SlidePainting()
         return;
     // The window manager carries out the last steps after the loop has sent them, and each of
     // its answers resizes the window once more: the window keeps painting little until then.
-    whenGeometrySettled(m_window, [window = m_window, marked = m_marked] {
+    whenGeometrySettled(m_window, [window = m_window, marked = m_marked, sizer = m_storeSizer] {
+        delete sizer.data();
         for (const QPointer<QWidget> &widget : marked) {
             if (widget)
                 widget->setAttribute(Qt::WA_StaticContents, false);

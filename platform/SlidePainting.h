@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QPointer>
 
 class QWidget;
@@ -12,11 +13,12 @@ namespace platform {
 
 // While it lives, a window resized step by step at a constant width repaints only what a step
 // uncovers and what moved, not all of itself: Qt repaints and sends the whole window at every
-// size change, which makes a step cost as much as the window's area. The X server keeps what a
-// window showed when it grows or shrinks (the window's bit gravity), so the rest is on screen
-// already. Once the window's geometry has settled after the end, it is repainted once, whole:
-// Qt's backing store drops its old contents when it grows, and would otherwise serve stale pixels
-// to a later exposure.
+// size change, which makes a step cost as much as the window's area. The window's backing store
+// is resized as soon as the window is, so that Qt finds nothing to repaint but what the resize
+// invalidated. The X server keeps what a window showed when it grows or shrinks (the window's
+// bit gravity), so the rest is on screen already. Once the window's geometry has settled after
+// the end, it is repainted once, whole: Qt's backing store drops its old contents when it is
+// resized, and would otherwise serve stale pixels to a later exposure.
 class SlidePainting
 {
 public:
@@ -32,6 +34,7 @@ public:
 private:
     QPointer<QWidget> m_window;
     QList<QPointer<QWidget>> m_marked;
+    QPointer<QObject> m_storeSizer;
     bool m_begun = false;
 };
 
