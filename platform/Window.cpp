@@ -4,7 +4,9 @@
 #include "platform/Window.h"
 
 #include "platform/FrameScale.h"
+#include "platform/TaskListEntry.h"
 #include "platform/Twips.h"
+#include "platform/X11Connection.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -24,11 +26,8 @@
 #include <utility>
 #include <vector>
 
-#if defined(NORVIK_HAVE_XCB) && QT_CONFIG(xcb)
-#define NORVIK_X11 1
-#include <QList>
-#include <xcb/xcb.h>
-
+#ifdef NORVIK_X11
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #endif
@@ -49,86 +48,6 @@ QSize clientSize(const QRect &outer, const QMargins &margins)
 }
 
 #ifdef NORVIK_X11
-
-xcb_connection_t *x11Connection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
-{
-    const xcb_intern_atom_cookie_t cookie
-        = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-// _NET_WM_STATE_SKIP_TASKBAR: the window keeps its type, frame and place in the stacking order.
-// A mapped window asks the window manager; an unmapped one carries the state in its property,
-// which Qt merges with its own states when it maps the window.
-void setSkipTaskbar(QWidget *window, bool skip, bool mapped)
-{
-    xcb_connection_t *connection = x11Connection();
-    if (!connection)
-        return;
-    // Qt re-creates the X window at the next show after a topmost switch, and QWidget::winId()
-    // keeps the old id: ask the QWindow.
-    QWindow *handle = window->windowHandle();
-    if (!handle)
-        return;
-    const auto id = static_cast<xcb_window_t>(handle->winId());
-    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
-    const xcb_atom_t skipTaskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE)
-        return;
-
-    if (mapped) {
-        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-            xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
-        if (!tree)
-            return;
-        xcb_client_message_event_t message {};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = id;
-        message.type = state;
-        message.data.data32[0] = skip ? 1 : 0; // _NET_WM_STATE_ADD or _REMOVE
-        message.data.data32[1] = skipTaskbar;
-        message.data.data32[3] = 1; // a normal application asks
-        xcb_send_event(connection,
-                       0,
-                       tree->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&message));
-    } else {
-        QList<xcb_atom_t> atoms;
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(
-                connection, xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr),
-            &std::free);
-        if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-            const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
-            const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
-            atoms = QList<xcb_atom_t>(data, data + count);
-        }
-        atoms.removeAll(skipTaskbar);
-        if (skip)
-            atoms.append(skipTaskbar);
-        xcb_change_property(connection,
-                            XCB_PROP_MODE_REPLACE,
-                            id,
-                            state,
-                            XCB_ATOM_ATOM,
-                            32,
-                            static_cast<uint32_t>(atoms.size()),
-                            atoms.constData());
-    }
-    xcb_flush(connection);
-}
 
 // The frame in screen pixels as the window manager announces it (_NET_FRAME_EXTENTS); Qt's own
 // margins are in the application's pixels, rounded to whole ones at every side.
@@ -279,13 +198,14 @@ std::optional<QRect> serverClientArea(const QWidget *window)
 constexpr int kSettleMs = 500;
 
 // What a top-level widget needs remembered between calls: the outer geometry asked last, whether
-// it was applied with a guessed frame, and the task-list state to apply at every show.
+// it was applied with a guessed frame, and the task-list state to hand on at every show.
 class WindowTracker : public QObject, public QAbstractNativeEventFilter
 {
 public:
     explicit WindowTracker(QWidget *window)
         : QObject(window)
         , m_window(window)
+        , m_taskList(window)
     {
         window->installEventFilter(this);
         watchHandle();
@@ -374,9 +294,14 @@ public:
         m_window->resize(clientSize(outer, s_lastFrameMargins));
     }
 
-    bool hiddenFromTaskList() const
+    TaskListEntry &taskList()
     {
-        return m_hiddenFromTaskList;
+        return m_taskList;
+    }
+
+    const TaskListEntry &taskList() const
+    {
+        return m_taskList;
     }
 
     // Qt says nothing when the window manager announces a new frame; the X server does.
@@ -401,21 +326,6 @@ public:
         return false;
     }
 
-    void setHiddenFromTaskList(bool hidden)
-    {
-        m_hiddenFromTaskList = hidden;
-#ifdef NORVIK_X11
-        if (m_window->testAttribute(Qt::WA_WState_Created))
-            setSkipTaskbar(m_window, hidden, m_window->isVisible());
-#elif defined(Q_OS_WIN)
-        Qt::WindowFlags flags = m_window->windowFlags();
-        flags.setFlag(Qt::Tool, hidden);
-        m_window->overrideWindowFlags(flags);
-        if (QWindow *handle = m_window->windowHandle())
-            handle->setFlags(flags);
-#endif
-    }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -425,10 +335,7 @@ protected:
                 // Sent before the window is mapped; the window manager drops the state when a
                 // window is withdrawn, so every show carries it again.
                 watchHandle();
-#ifdef NORVIK_X11
-                if (m_hiddenFromTaskList)
-                    setSkipTaskbar(m_window, true, false);
-#endif
+                m_taskList.aboutToShow();
                 break;
             case QEvent::Hide:
                 m_framed = false;
@@ -479,11 +386,7 @@ private:
         m_framed = true;
         if (!margins.isNull())
             s_lastFrameMargins = margins;
-#ifdef NORVIK_X11
-        // A window re-created by Qt at this show lost the state set before the map.
-        if (m_hiddenFromTaskList)
-            setSkipTaskbar(m_window, true, true);
-#endif
+        m_taskList.framed();
         if (m_guessedFrame && !m_placing) {
             m_sinceRequest.start();
             applyFramed();
@@ -587,7 +490,7 @@ private:
     bool m_guessedFrame = false;
     bool m_framed = false;
     bool m_placing = false;
-    bool m_hiddenFromTaskList = false;
+    TaskListEntry m_taskList;
 #ifdef NORVIK_X11
     xcb_atom_t m_frameExtentsAtom = XCB_ATOM_NONE;
 #endif
@@ -692,13 +595,13 @@ void bringToForeground(QWidget *window)
 
 void setHiddenFromTaskList(QWidget *window, bool hidden)
 {
-    WindowTracker::of(window)->setHiddenFromTaskList(hidden);
+    WindowTracker::of(window)->taskList().setHidden(hidden);
 }
 
 bool isHiddenFromTaskList(const QWidget *window)
 {
     const WindowTracker *tracker = WindowTracker::find(window);
-    return tracker && tracker->hiddenFromTaskList();
+    return tracker && tracker->taskList().isHidden();
 }
 
 } // namespace platform
