@@ -27,9 +27,10 @@ constexpr qint64 kWaitBytes = 4 * 1024 * 1024;
 constexpr qint64 kProgressBytes = 1024 * 1024;
 // A text this short goes into the text box in one go (about a tenth of a second).
 constexpr qsizetype kOneGoCharacters = 1024 * 1024;
-// Pieces of a long text, and how long the window waits at most between two turns of events.
+// Pieces of a long text, and how long the window waits at most between two turns of events
+// (a frame of the screen, with room for the piece that ends the turn).
 constexpr qsizetype kPieceCharacters = 32 * 1024;
-constexpr qint64 kTurnMs = 15;
+constexpr qint64 kTurnMs = 10;
 // Reading is quick beside the insertion: its share of the progress bar.
 constexpr int kReadShare = 20;
 
@@ -149,6 +150,29 @@ void PanelFileLoad::apply(BackgroundTextRead::Result result)
     // The text box takes no edits meanwhile, so the pieces stay one undo step of their own.
     m_text = std::move(result.text);
     m_inserted = 0;
+    m_appending = false;
+    insertSome();
+}
+
+void PanelFileLoad::append(const QString &text)
+{
+    if (text.size() <= kPieceCharacters) {
+        QTextCursor cursor(m_textBox->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.beginEditBlock();
+        cursor.insertText(text);
+        cursor.endEditBlock();
+        return;
+    }
+    // A load under way is the text the append goes after.
+    if (m_replacing)
+        cancel();
+    m_path.clear();
+    m_size = text.size() * qint64(sizeof(QChar));
+    beginReplacing();
+    m_text = text;
+    m_inserted = 0;
+    m_appending = true;
     insertSome();
 }
 
@@ -166,31 +190,40 @@ void PanelFileLoad::insertSome()
     QElapsedTimer turn;
     turn.start();
     QTextCursor cursor(m_textBox->document());
-    do {
-        const qsizetype end = PieceCuts::pieceEnd(m_text, m_inserted, kPieceCharacters);
-        const QStringView piece = QStringView(m_text).sliced(m_inserted, end - m_inserted);
-        if (m_inserted == 0) {
-            cursor.beginEditBlock();
-            cursor.select(QTextCursor::Document);
-            cursor.insertText(piece.toString());
-            cursor.endEditBlock();
-        } else {
-            cursor.movePosition(QTextCursor::End);
-            cursor.joinPreviousEditBlock();
-            cursor.insertText(piece.toString());
-            cursor.endEditBlock();
-        }
-        m_inserted = end;
-    } while (m_inserted < m_text.size() && turn.elapsed() < kTurnMs);
+    do
+        insertPiece(cursor, PieceCuts::pieceEnd(m_text, m_inserted, kPieceCharacters));
+    while (m_inserted < m_text.size() && turn.elapsed() < kTurnMs);
 
     showProgress(kReadShare + int((100 - kReadShare) * m_inserted / m_text.size()));
     if (m_inserted < m_text.size()) {
         m_insertTimer.start();
         return;
     }
-    // Shown at its end, like every text the panel shows anew: where typing goes on.
-    m_textBox->moveCursor(QTextCursor::End);
+    // Shown at its end, like every text the panel shows anew: where typing goes on. A clip is
+    // appended like a short one, the cursor left where the user put it.
+    if (!m_appending)
+        m_textBox->moveCursor(QTextCursor::End);
     endReplacing();
+}
+
+void PanelFileLoad::insertPiece(QTextCursor &cursor, qsizetype end)
+{
+    const QString piece = QStringView(m_text).sliced(m_inserted, end - m_inserted).toString();
+    if (m_inserted == 0) {
+        cursor.beginEditBlock();
+        if (m_appending)
+            cursor.movePosition(QTextCursor::End);
+        else
+            cursor.select(QTextCursor::Document);
+        cursor.insertText(piece);
+        cursor.endEditBlock();
+    } else {
+        cursor.movePosition(QTextCursor::End);
+        cursor.joinPreviousEditBlock();
+        cursor.insertText(piece);
+        cursor.endEditBlock();
+    }
+    m_inserted = end;
 }
 
 void PanelFileLoad::endReplacing()
@@ -198,6 +231,7 @@ void PanelFileLoad::endReplacing()
     m_insertTimer.stop();
     m_text = QString();
     m_inserted = 0;
+    m_appending = false;
     m_progress->hide();
     if (!m_replacing)
         return;
@@ -211,7 +245,11 @@ void PanelFileLoad::cancel()
     m_read.cancel();
     m_refusal.reset();
     m_showing = false;
-    if (m_replacing && m_inserted > 0) {
+    if (m_appending) {
+        // A copied text is the user's: it goes in whole.
+        QTextCursor cursor(m_textBox->document());
+        insertPiece(cursor, m_text.size());
+    } else if (m_replacing && m_inserted > 0) {
         // The pieces so far are one undo step: taking it back brings the old text back.
         m_textBox->document()->undo();
     }
@@ -222,7 +260,8 @@ void PanelFileLoad::showProgress(int percent)
 {
     if (m_size < kProgressBytes)
         return;
-    m_progress->setFormat(tr("Loading %1: %p%").arg(fileName()));
+    m_progress->setFormat(m_appending ? tr("Adding the copied text: %p%")
+                                      : tr("Loading %1: %p%").arg(fileName()));
     m_progress->setValue(percent);
     m_progress->show();
 }

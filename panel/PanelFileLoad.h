@@ -13,6 +13,7 @@
 #include <optional>
 
 class QPlainTextEdit;
+class QTextCursor;
 class QProgressBar;
 class QStatusBar;
 class QWidget;
@@ -42,7 +43,12 @@ public:
     // read() and show().
     void load(const QString &path, bool reportFailures);
 
-    // Stops the load under way; a text inserted halfway is taken back.
+    // Appends `text` at the end of the text box as one undo step, a long one piece by piece
+    // between events like a file; isReplacing() holds meanwhile, so nothing else goes in between.
+    void append(const QString &text);
+
+    // Stops the load under way; a text inserted halfway is taken back. An append under way is
+    // completed at once.
     void cancel();
 
     // True from the start of a read that is to replace the text until the text is in (or the
@@ -59,6 +65,7 @@ private:
     void readFinished();
     void apply(BackgroundTextRead::Result result);
     void insertSome();
+    void insertPiece(QTextCursor &cursor, qsizetype end);
     void beginReplacing();
     void endReplacing();
     void showProgress(int percent);
@@ -81,5 +88,7 @@ private:
 
     QString m_text;
     qsizetype m_inserted = 0;
+    // Whether m_text goes after the text box's text rather than in its place.
+    bool m_appending = false;
     bool m_replacing = false;
 };

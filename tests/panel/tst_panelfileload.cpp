@@ -1,10 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Norvik developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "panel/CollectMode.h"
 #include "panel/PanelFileLoad.h"
+#include "platform/ClipboardReader.h"
 #include "platform/MessageBox.h"
 #include "storage/modTxtFile.h"
 
+#include <QAction>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -25,6 +28,27 @@ QString textOf(const QPlainTextEdit &box)
     QString text = box.document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u"\r\n"_s);
     return text;
+}
+
+// Hands collect mode clips as if they had just been copied.
+class CopiedClips : public platform::ClipboardReader
+{
+public:
+    CopiedClips()
+        : ClipboardReader(nullptr)
+    { }
+    void setFollowing(bool) override { }
+    void requestText() override { }
+    void copy(const QString &text) { Q_EMIT offered({ CollectRules::Outcome::Text, text }); }
+};
+
+// Lines, `characters` in all.
+QString linesOf(qsizetype characters)
+{
+    QString text;
+    for (int i = 0; text.size() < characters; ++i)
+        text += u"copied line %1\r\n"_s.arg(i);
+    return text.left(characters);
 }
 
 } // namespace
@@ -128,6 +152,76 @@ private slots:
         // Shown at its end, where typing goes on.
         QVERIFY(m_box->textCursor().atEnd());
         QVERIFY(m_box->textCursor().position() > 0);
+        m_box->undo();
+        QCOMPARE(textOf(*m_box), u"old text"_s);
+    }
+
+    void append_goesInAtTheEnd_asOneUndoStep_data()
+    {
+        QTest::addColumn<qsizetype>("characters");
+        QTest::addColumn<bool>("inPieces");
+        QTest::newRow("a short text at once") << qsizetype(1000) << false;
+        QTest::newRow("a long text between events") << qsizetype(3 * 1024 * 1024) << true;
+    }
+
+    void append_goesInAtTheEnd_asOneUndoStep()
+    {
+        QFETCH(qsizetype, characters);
+        QFETCH(bool, inPieces);
+        const QString text = linesOf(characters);
+        int turns = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&turns] { ++turns; });
+        ticker.start(0);
+
+        m_load->append(text);
+        QCOMPARE(m_load->isReplacing(), inPieces);
+        QCOMPARE(m_box->isReadOnly(), inPieces);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_load->isReplacing(), 60000);
+        if (inPieces)
+            QVERIFY2(turns > 2, "the event loop did not run while the text went in");
+        QCOMPARE(textOf(*m_box), u"old text"_s + text);
+        QVERIFY(!m_box->isReadOnly());
+        m_box->undo();
+        QCOMPARE(textOf(*m_box), u"old text"_s);
+    }
+
+    // The program ends, or a file is opened, while a long clip goes in: the clip is the user's,
+    // and goes in whole.
+    void append_stoppedHalfway_goesInWhole()
+    {
+        const QString text = linesOf(3 * 1024 * 1024);
+        m_load->append(text);
+        QVERIFY(m_load->isReplacing());
+        m_load->cancel();
+        QVERIFY(!m_load->isReplacing());
+        QCOMPARE(textOf(*m_box), u"old text"_s + text);
+        m_box->undo();
+        QCOMPARE(textOf(*m_box), u"old text"_s);
+    }
+
+    // Clips copied while a long one goes in, and typing, follow it in the order they came.
+    void collect_longClip_laterClipsWaitTheirTurn()
+    {
+        auto *clips = new CopiedClips;
+        CollectMode collect(m_box, m_status, clips, nullptr);
+        connect(m_load.get(), &PanelFileLoad::replacingChanged, &collect, &CollectMode::setPaused);
+        collect.toggle()->setChecked(true);
+        const QString longClip = linesOf(2 * 1024 * 1024);
+
+        clips->copy(longClip);
+        QVERIFY(m_load->isReplacing());
+        clips->copy(u"second"_s);
+        m_box->setFocus();
+        QTest::keyClicks(m_box, u"typed"_s);
+        clips->copy(u"third"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_load->isReplacing(), 60000);
+
+        QCOMPARE(textOf(*m_box), u"old text"_s + longClip + u"\r\nsecond\r\nthird\r\n"_s);
+        // Each clip is its own undo step.
+        m_box->undo();
+        m_box->undo();
+        QCOMPARE(textOf(*m_box), u"old text"_s + longClip + u"\r\n"_s);
         m_box->undo();
         QCOMPARE(textOf(*m_box), u"old text"_s);
     }
