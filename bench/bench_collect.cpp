@@ -169,8 +169,40 @@ void BM_Turns_Collected20MB(benchmark::State &state)
     state.counters["max_ms"] = gaps.back();
 }
 
+// The floor under the turns above: the same clip put into a bare text box of the same size in
+// the same pieces, back to back; reports the longest and the median piece (ms).
+void BM_Turns_BarePieces20MB(benchmark::State &state)
+{
+    const QString clip = BenchTexts::collectedLog(20 * 1000 * 1000) + QStringLiteral("\r\n");
+    std::vector<double> pieces;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto panel = std::make_unique<CollectPanel>(BenchTexts::collectedLog(10 * kMiB));
+        state.ResumeTiming();
+        QTextCursor cursor(panel->text->document());
+        for (qsizetype from = 0; from < clip.size();) {
+            const qsizetype end = std::min(clip.size(), from + 32 * 1024);
+            QElapsedTimer piece;
+            piece.start();
+            cursor.movePosition(QTextCursor::End);
+            cursor.joinPreviousEditBlock();
+            cursor.insertText(clip.sliced(from, end - from));
+            cursor.endEditBlock();
+            pieces.push_back(double(piece.nsecsElapsed()) / 1e6);
+            from = end;
+        }
+        state.PauseTiming();
+        panel.reset();
+        state.ResumeTiming();
+    }
+    std::sort(pieces.begin(), pieces.end());
+    state.counters["piece_p50_ms"] = pieces[pieces.size() / 2];
+    state.counters["piece_max_ms"] = pieces.back();
+}
+
 } // namespace
 
 BENCHMARK(BM_Append_Collected1KiB)->Unit(benchmark::kMillisecond)->Iterations(60)->Repetitions(5);
 BENCHMARK(BM_Append_BareCursorInsert1KiB)->Unit(benchmark::kMillisecond)->Iterations(60)->Repetitions(5);
 BENCHMARK(BM_Turns_Collected20MB)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_Turns_BarePieces20MB)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
