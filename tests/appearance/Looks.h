@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QPalette>
 #include <QString>
 #include <QtGlobal>
 
@@ -13,6 +14,22 @@
 #include <cmath>
 
 namespace Looks {
+
+// Fusion with a dark colour scheme, as a desktop set to dark colours gives it.
+inline QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(53, 53, 53));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Base, QColor(35, 35, 35));
+    palette.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Button, QColor(53, 53, 53));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    return palette;
+}
 
 // Relative luminance and contrast ratio as the accessibility guidelines (WCAG 2) define them:
 // 4.5 is enough for text, 3 for large text and graphics, 1 means the same brightness.

@@ -18,22 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Fusion with a dark colour scheme, as a desktop set to dark colours gives it.
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(53, 53, 53));
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Base, QColor(35, 35, 35));
-    palette.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
-    palette.setColor(QPalette::Text, Qt::white);
-    palette.setColor(QPalette::Button, QColor(53, 53, 53));
-    palette.setColor(QPalette::ButtonText, Qt::white);
-    palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    palette.setColor(QPalette::HighlightedText, Qt::black);
-    return palette;
-}
-
 QImage shotOf(QWidget &window)
 {
     window.show();
@@ -76,7 +60,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
-        QApplication::setPalette(darkPalette());
+        QApplication::setPalette(Looks::darkPalette());
     }
 
     void aboutBox_everyTextIsReadable_data()

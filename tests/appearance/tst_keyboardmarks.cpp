@@ -24,20 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(53, 53, 53));
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Base, QColor(35, 35, 35));
-    palette.setColor(QPalette::Text, Qt::white);
-    palette.setColor(QPalette::Button, QColor(53, 53, 53));
-    palette.setColor(QPalette::ButtonText, Qt::white);
-    palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    palette.setColor(QPalette::HighlightedText, Qt::black);
-    return palette;
-}
-
 // The colours of a high-contrast desktop scheme: white on black, selections black on cyan.
 QPalette highContrastPalette()
 {
@@ -193,7 +179,7 @@ private:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QPalette>("palette");
         QTest::newRow("light") << u"light"_s << m_lightPalette;
-        QTest::newRow("dark") << u"dark"_s << darkPalette();
+        QTest::newRow("dark") << u"dark"_s << Looks::darkPalette();
         QTest::newRow("high contrast") << u"high-contrast"_s << highContrastPalette();
     }
 
