@@ -103,8 +103,14 @@ class Panel:
                                        env=self.env or self.desktop.env)
 
     def _window_ids(self):
-        out = self.desktop.run(["xdotool", "search", "--all", "--pid", str(self.proc.pid),
-                                "--name", CAPTION_PATTERN], check=False)
+        try:
+            out = self.desktop.run(["xdotool", "search", "--all", "--pid", str(self.proc.pid),
+                                    "--name", CAPTION_PATTERN], check=False)
+        except subprocess.TimeoutExpired:
+            # weston starts XWayland for the first X program and, now and then, stalls for
+            # over ten seconds on it (it logs "unexpectedly large timestamp jump"); the X server
+            # answers nobody meanwhile. The search is asked again within the caller's time.
+            return []
         return [int(w) for w in out.split()]
 
     def find_window(self, timeout=30):
