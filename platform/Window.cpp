@@ -196,6 +196,8 @@ std::optional<QRect> serverClientArea(const QWidget *window)
 // and reading them back would undo later steps. Once the requests have stopped for a while, the
 // window system's word counts again (the user may have moved the window).
 constexpr int kSettleMs = 500;
+// How long a window manager may show one of the steps asked before its word counts all the same.
+constexpr int kLagWaitMs = 15000;
 
 // What a top-level widget needs remembered between calls: the outer geometry asked last, whether
 // it was applied with a guessed frame, and the task-list state to hand on at every show.
@@ -421,9 +423,16 @@ private:
         // managers never tell.
         const QRect actual = serverClientArea(m_window).value_or(m_handle->geometry());
         if (actual != m_window->geometry()) {
+            // A window manager under load answers steps seconds late: the server still shows one
+            // of them, and taking it over would ask for it anew, after the last step.
+            if (isStepAsked(actual) && m_sinceRequest.elapsed() < kLagWaitMs) {
+                m_settle.start();
+                return;
+            }
             const QScopedValueRollback placing(m_placing, true);
             m_window->setGeometry(actual);
         }
+        m_stepsAsked.clear();
         m_settledOuter = m_window->geometry().marginsAdded(m_handle->frameMargins());
         for (const std::function<void()> &settled : std::exchange(m_whenSettled, {}))
             settled();
@@ -448,6 +457,11 @@ private:
         applyFramed();
     }
 
+    bool isStepAsked(const QRect &client) const
+    {
+        return std::find(m_stepsAsked.cbegin(), m_stepsAsked.cend(), client) != m_stepsAsked.cend();
+    }
+
     bool isLive() const
     {
         return m_handle && m_window->testAttribute(Qt::WA_WState_Created) && m_window->isVisible();
@@ -462,6 +476,7 @@ private:
     void placeLive(const QRect &client)
     {
         const QScopedValueRollback placing(m_placing, true);
+        m_stepsAsked.push_back(client);
         // A step that only moves the window needs no repaint: the window manager moves it, and
         // Qt hears where it went.
         if (client.size() == m_window->size() && m_framed && moveAsPager(m_window, client.topLeft()))
@@ -483,6 +498,8 @@ private:
     QMargins m_appliedMargins;
     QRect m_placedClient;
     QElapsedTimer m_sinceRequest;
+    // The client areas asked since the window last settled.
+    std::vector<QRect> m_stepsAsked;
     QTimer m_settle;
     std::optional<QRect> m_settledOuter;
     std::vector<std::function<void()>> m_whenSettled;

@@ -9,7 +9,7 @@ import signal
 import subprocess
 import time
 
-from desktop import Geometry, Timeout, wait_until
+from desktop import Geometry, Timeout, pixels, wait_until
 from xevents import FrameRecorder
 
 CAPTION_PATTERN = r"Vers\.1\.01"
@@ -270,6 +270,19 @@ class Panel:
 
     def screenshot(self, name):
         return self.desktop.screenshot(os.path.join(self.desktop.log_dir, name))
+
+    def text_box_gaps(self):
+        """Where a column down the text box, below its first lines and above the status bar, is
+        not the text box's colour: the panel is not drawn over its whole window (a tile larger
+        than the stored size, or a repaint lost, shows black or stale pieces there)."""
+        c = self.client()
+        x, top, bottom = c.x + c.width - 40, c.y + 130, c.y + c.height - 60
+        if bottom - top < 10:
+            return []
+        shot = self.desktop.screenshot(os.path.join(self.desktop.tmp, "column.png"))
+        column = [row[0] for row in pixels(shot, x, top, 1, bottom - top)]
+        usual = max(set(column), key=column.count)
+        return [(x, top + i, "#%02x%02x%02x" % p) for i, p in enumerate(column) if p != usual][::10][:8]
 
 
 def saved_geometry(values):

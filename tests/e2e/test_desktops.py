@@ -501,20 +501,11 @@ class DesktopSessionTest(E2ETestCase):
         wait_until("window 0x%x to be active" % wid, lambda: self.active_window() == wid, 10)
 
     def text_box_gaps(self, panel):
-        """Where a column down the panel's text box, below its first lines and above the status
-        bar, is not the text box's colour: the panel did not lay itself out over its whole window
-        (a tile larger than the stored size shows black or stale pieces there). None on weston,
-        whose screen places are not X's."""
+        """Where the panel's text box is not drawn over its whole window (None on weston, whose
+        screen places are not X's)."""
         if self.d.wm.startswith("weston"):
             return []
-        c = panel.client()
-        x, top, bottom = c.x + c.width - 40, c.y + 130, c.y + c.height - 60
-        if bottom - top < 10:
-            return []
-        shot = self.d.screenshot(os.path.join(self.d.tmp, "column.png"))
-        column = [row[0] for row in pixels(shot, x, top, 1, bottom - top)]
-        usual = max(set(column), key=column.count)
-        return [(x, top + i, "#%02x%02x%02x" % p) for i, p in enumerate(column) if p != usual][:: 10][:8]
+        return panel.text_box_gaps()
 
     def patch(self, x, y, size=5):
         """The colours of a small square of the screen around x, y, as '#rrggbb' texts."""

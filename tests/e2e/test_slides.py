@@ -4,10 +4,13 @@
 """The slide-in and slide-out as the window manager sees them, step by step (X server events)."""
 
 import os
+import signal
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from desktop import wait_until  # noqa: E402
 from e2e_base import E2ETestCase, main  # noqa: E402
 from xevents import FrameRecorder  # noqa: E402
 
@@ -87,6 +90,53 @@ class SlideTest(E2ETestCase):
         xs = [g[0] for g in rest[ys.index(0):]]
         self.assertTrue(ordered(xs), "then slides right only")
         self.assertGreaterEqual(xs[-1], SCREEN_WIDTH - 60, "to the right edge: %r" % (steps[-1],))
+
+    def test_slideIn_windowManagerAnswersLate_endsAtStoredPlaceDrawnWhole(self):
+        # A window manager under load answers the steps seconds after they were asked; meanwhile
+        # the X server still shows an early step. The panel must not take that step for the
+        # window manager's last word, and must be drawn whole where it comes to rest.
+        self.write_geometry(left_px=LEFT, top_px=TOP, width_px=WIDTH, height_px=HEIGHT)
+        d = self.desktop
+        panel = self.panel(start=False)
+        panel.start(wait=False)
+        panel.find_window()
+        wait_until("the panel on the screen",
+                   lambda: (d.window_info(panel.wid) or {}).get("map_state") == "IsViewable")
+        os.kill(d.wm_pid, signal.SIGSTOP)
+        try:
+            time.sleep(2.5)
+        finally:
+            os.kill(d.wm_pid, signal.SIGCONT)
+        panel.wait_shown()
+        self.assertEqual(panel.outer().astuple(), (LEFT, TOP, WIDTH, HEIGHT))
+        self.assertDrawnWhole(panel, "after the late answers")
+        panel.close_box()
+        self.assertEqual(panel.wait_exit(), 0)
+
+    def test_slideIn_thenMinimizedAndRestored_drawnWhole(self):
+        # The window shows what the steps drew; once it is hidden and shown again, the program
+        # has to draw all of it from its own copy.
+        self.write_geometry(left_px=LEFT, top_px=TOP, width_px=WIDTH, height_px=HEIGHT)
+        panel = self.panel()
+        self.assertDrawnWhole(panel, "after the slide-in")
+        self.desktop.xdotool("windowminimize", "--sync", panel.wid)
+        self.desktop.activate(panel.wid)
+        wait_until("the panel back on the screen",
+                   lambda: (self.desktop.window_info(panel.wid) or {}).get("map_state") == "IsViewable")
+        self.assertDrawnWhole(panel, "minimized and restored")
+        panel.close_box()
+        self.assertEqual(panel.wait_exit(), 0)
+
+    def assertDrawnWhole(self, panel, when):
+        # What the user sees a moment later.
+        gaps = panel.text_box_gaps()
+        deadline = time.monotonic() + 3
+        while gaps and time.monotonic() < deadline:
+            time.sleep(0.25)
+            gaps = panel.text_box_gaps()
+        if gaps:
+            panel.screenshot("%s-gaps.png" % self._testMethodName)
+        self.assertEqual(gaps, [], "%s, the text box is not drawn over the whole window" % when)
 
 
 if __name__ == "__main__":
