@@ -82,8 +82,13 @@ SlidePainting::~SlidePainting()
             if (widget)
                 widget->setAttribute(Qt::WA_StaticContents, false);
         }
-        if (window)
-            window->update();
+        if (!window)
+            return;
+        // The window alone would not do: Qt takes its opaque children as drawn already and
+        // leaves them out, and what the store held of them is gone with its resizes.
+        window->update();
+        for (QWidget *child : window->findChildren<QWidget *>())
+            child->update();
     });
 }
 

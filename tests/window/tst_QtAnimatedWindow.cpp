@@ -5,7 +5,11 @@
 #include "window/QtAnimatedWindow.h"
 #include "window/modUnloadAnimation.h"
 
+#include <QBackingStore>
+#include <QImage>
+#include <QMainWindow>
 #include <QPaintEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +27,22 @@ protected:
     void paintEvent(QPaintEvent *) override { ++paints; }
 };
 
+QImage *storeImage(QWidget *window)
+{
+    QBackingStore *store = window->backingStore();
+    return store ? dynamic_cast<QImage *>(store->paintDevice()) : nullptr;
+}
+
+qsizetype pixelsOf(const QImage &image, QRgb colour)
+{
+    qsizetype count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour;
+    }
+    return count;
+}
+
 } // namespace
 
 class tst_QtAnimatedWindow : public QObject
@@ -33,6 +53,7 @@ private Q_SLOTS:
     void slideIn_showsWindowAtItsGeometry();
     void slideOut_leavesAStripAtTheRightEdge();
     void slideIn_movesDoNotRepaint();
+    void slideIn_settled_everyChildDrawnAnew();
     void windowDeletedDuringSlide_endsQuietly();
     void readsAndWrites_goThroughOuterGeometry();
 };
@@ -93,6 +114,26 @@ void tst_QtAnimatedWindow::slideIn_movesDoNotRepaint()
     // Unroll steps: 10 to 45 in steps of 10, then 45; only the steps that grow the window in
     // whole pixels repaint.
     QVERIFY2(window.paints - paintsAfterShow <= 6, QByteArray::number(window.paints - paintsAfterShow));
+}
+
+void tst_QtAnimatedWindow::slideIn_settled_everyChildDrawnAnew()
+{
+    // The steps draw only what they uncover, into a store that may have lost the rest (X11's
+    // does at every resize). Once the window has settled, nothing of such a loss may be left for
+    // an exposure to show: here it is made visible as magenta.
+    QMainWindow window;
+    auto *text = new QPlainTextEdit(QStringLiteral("first line\nsecond line"));
+    window.setCentralWidget(text);
+    platform::setOuterGeometry(&window, { 3000, 1500, 5535, 4395 });
+
+    modUnloadAnimation::LoadAnimation(&window);
+
+    QImage *image = storeImage(&window);
+    QVERIFY(image);
+    const QRgb lost = qRgb(255, 0, 255);
+    image->fill(lost);
+    QTRY_VERIFY(platform::settledOuterGeometry(&window).has_value());
+    QTRY_COMPARE(pixelsOf(*storeImage(&window), lost), 0);
 }
 
 void tst_QtAnimatedWindow::windowDeletedDuringSlide_endsQuietly()
