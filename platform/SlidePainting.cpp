@@ -33,13 +33,29 @@ protected:
     {
         if (watched == m_window && event->type() == QEvent::Resize) {
             if (QBackingStore *store = m_window->backingStore(); store && !store->size().isEmpty())
-                store->resize(m_window->size());
+                resizeStore(store, m_window->size());
         }
         return false;
     }
 
 private:
+    // Qt's X11 store keeps its memory across a resize to a size that needs more than half of it,
+    // and otherwise takes new memory of exactly the new size: at every step of a growing window,
+    // each page of it touched anew. Taken for nearly twice the height once, it lasts for every
+    // step up to there. What the store held is lost either way (the settled repaint draws it).
+    void resizeStore(QBackingStore *store, const QSize &size)
+    {
+        if (size.width() != m_reserved.width() || size.height() > m_reserved.height()) {
+            m_reserved = QSize(size.width(), 2 * size.height() - 1);
+            store->resize(m_reserved);
+        } else if (2 * size.height() <= m_reserved.height()) {
+            m_reserved = size;
+        }
+        store->resize(size);
+    }
+
     QWidget *m_window;
+    QSize m_reserved;
 };
 
 } // namespace
