@@ -196,6 +196,9 @@ std::optional<QRect> serverClientArea(const QWidget *window)
 // and reading them back would undo later steps. Once the requests have stopped for a while, the
 // window system's word counts again (the user may have moved the window).
 constexpr int kSettleMs = 500;
+// A window system that shows the step asked last, and has said nothing for this long, has carried
+// out every step: the window manager answers requests in the order they came.
+constexpr int kCaughtUpMs = 50;
 // How long a window manager may show one of the steps asked before its word counts all the same.
 constexpr int kLagWaitMs = 15000;
 
@@ -216,6 +219,10 @@ public:
         m_settle.setTimerType(Qt::PreciseTimer);
         m_settle.setInterval(kSettleMs);
         connect(&m_settle, &QTimer::timeout, this, [this] { settle(); });
+        m_caughtUp.setSingleShot(true);
+        m_caughtUp.setTimerType(Qt::PreciseTimer);
+        m_caughtUp.setInterval(kCaughtUpMs);
+        connect(&m_caughtUp, &QTimer::timeout, this, [this] { settleIfCaughtUp(); });
 #ifdef NORVIK_X11
         if (xcb_connection_t *connection = x11Connection()) {
             m_frameExtentsAtom = internAtom(connection, "_NET_FRAME_EXTENTS");
@@ -273,7 +280,7 @@ public:
         m_requestedOuter = outer;
         m_hasRequest = true;
         m_sinceRequest.start();
-        m_settle.start();
+        restartSettling();
         m_settledOuter.reset();
         checkFramed();
         if (m_framed) {
@@ -363,7 +370,7 @@ protected:
             checkFramed();
             // The window system is still answering: the requests have not settled yet.
             if (event->type() != QEvent::Expose && m_settle.isActive())
-                m_settle.start();
+                restartSettling();
         }
         return false;
     }
@@ -410,6 +417,25 @@ private:
         m_appliedMargins = margins;
         m_placedClient = QRect(m_requestedOuter.topLeft() + QPoint(margins.left(), margins.top()), client);
         placeLive(m_placedClient);
+    }
+
+    void restartSettling()
+    {
+        m_settle.start();
+        m_caughtUp.start();
+    }
+
+    // Spares the wait for a window manager that has answered already (the window is repainted
+    // whole once it has settled).
+    void settleIfCaughtUp()
+    {
+        if (!m_settle.isActive() || !isLive() || m_stepsAsked.empty())
+            return;
+        const QRect actual = serverClientArea(m_window).value_or(m_handle->geometry());
+        if (actual != m_stepsAsked.back() || actual != m_window->geometry())
+            return;
+        m_settle.stop();
+        settle();
     }
 
     // The window system's last word on the geometry asked: the widget took every step over at
@@ -501,6 +527,7 @@ private:
     // The client areas asked since the window last settled.
     std::vector<QRect> m_stepsAsked;
     QTimer m_settle;
+    QTimer m_caughtUp;
     std::optional<QRect> m_settledOuter;
     std::vector<std::function<void()>> m_whenSettled;
     bool m_hasRequest = false;
