@@ -34,7 +34,8 @@ public:
 private:
     QPointer<QWidget> m_window;
     QList<QPointer<QWidget>> m_marked;
-    QPointer<QObject> m_storeSizer;
+    // What changes the way the window paints, undone once it has settled.
+    QList<QPointer<QObject>> m_helpers;
     bool m_begun = false;
 };
 
