@@ -14,7 +14,9 @@ the screen's work area. The raw client (bench_raw_slide) sends the same step seq
 same geometry, one ConfigureWindow and one fill of the whole window per step; it waits for the
 window manager's ConfigureNotify of each step of its slide-out (--wait-out), so that its end is
 the slide carried out. Each round runs every program once in an order rotated from round to
-round; the ratios are taken within each round and their medians reported.
+round; the ratios are taken within each round and their medians reported. A bare Qt window
+(bench_bare_window: a main window with a menu bar and a text box, no slide) runs in each round
+too, for Qt's own start: its map_ms is the part of the panel's that no slide can win back.
 
 Goals: in at most 1.5x raw's; end at most 1.5x raw's end plus 20 ms.
 
@@ -70,6 +72,9 @@ def run(build, desktop, kind, geometry):
                 f.write("[WINDOWPOSITION]\r\ntop=%d\r\nleft=%d\r\nheight=%d\r\nwidth=%d\r\nONFRONT=False\r\n"
                         % (top, left, height, width))
             return watch(build, [target], "Vers.1.01", folder, desktop.env)
+        if kind == "qt":
+            return watch(build, [os.path.join(build, "bench", "desktop", "bench_bare_window")], "bare-window", folder,
+                         desktop.env)
         argv = [os.path.join(build, "bench", "desktop", "bench_raw_slide"), "--wait-out"]
         return watch(build, argv + [str(v) for v in geometry], "raw-slide", folder, desktop.env)
     finally:
@@ -93,20 +98,21 @@ def main():
     with Desktop() as desktop:
         panels = {"default": DEFAULT, "screen": work_area(desktop)}
         panels = {k: panels[k] for k in args.panels.split(",")}
-        kinds = [(p, k) for p in panels for k in ("norvik", "raw")]
+        kinds = [(p, k) for p in panels for k in ("norvik", "raw")] + [("start", "qt")]
         rows = []
         # The first round only warms the caches.
         for i in range(args.runs + 1):
             order = kinds[i % len(kinds):] + kinds[:i % len(kinds)]
-            row = {"%s %s" % key: run(build, desktop, key[1], panels[key[0]]) for key in order}
+            row = {"%s %s" % key: run(build, desktop, key[1], panels.get(key[0])) for key in order}
             if i > 0:
                 rows.append(row)
         print("slides at rest and close -> exit, medians of %d rounds (ms)" % len(rows))
+        print("start: bare Qt window mapped at %.1f" % med([r["start qt"]["map_ms"] for r in rows]))
         for panel, geometry in panels.items():
             n = [r[panel + " norvik"] for r in rows]
             w = [r[panel + " raw"] for r in rows]
             print("%s panel %s twips" % (panel, geometry))
-            for key in ("in_ms", "end_ms", "done_ms", "changes", "paints", "out_changes"):
+            for key in ("map_ms", "in_ms", "end_ms", "done_ms", "changes", "paints", "out_changes", "cpu_ms"):
                 print("  %-12s norvik %9.1f   raw %9.1f" % (key, med([x[key] for x in n]), med([x[key] for x in w])))
             slide_in = med([a["in_ms"] / b["in_ms"] for a, b in zip(n, w)])
             end = med([a["end_ms"] / (1.5 * b["end_ms"] + 20) for a, b in zip(n, w)])
