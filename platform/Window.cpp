@@ -427,11 +427,12 @@ private:
         m_caughtUp.start();
     }
 
-    // Spares the wait for a window manager that has answered already (the window is repainted
-    // whole once it has settled).
+    // Spares those who wait for the settled window (the slide's whole repaint at its end) the
+    // wait for a window manager that has answered already. A slide still running may pause this
+    // long under load; nobody waits then, and its steps stay outstanding.
     void settleIfCaughtUp()
     {
-        if (!m_settle.isActive() || !isLive() || m_stepsAsked.empty())
+        if (!m_settle.isActive() || !isLive() || m_stepsAsked.empty() || m_whenSettled.empty())
             return;
         const QRect actual = serverClientArea(m_window).value_or(m_handle->geometry());
         if (actual != m_stepsAsked.back() || actual != m_window->geometry())
