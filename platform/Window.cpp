@@ -317,12 +317,10 @@ public:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
 #ifdef NORVIK_X11
-        if (eventType != "xcb_generic_event_t" || !m_handle)
+        if (eventType != "xcb_generic_event_t" || !m_handle || m_frameExtentsAtom == XCB_ATOM_NONE)
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY)
-            return isReplacedStep(*reinterpret_cast<const xcb_configure_notify_event_t *>(event));
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY || m_frameExtentsAtom == XCB_ATOM_NONE)
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
             return false;
         const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
         if (notify->atom == m_frameExtentsAtom
@@ -485,27 +483,6 @@ private:
         }
         applyFramed();
     }
-
-#ifdef NORVIK_X11
-    // The window manager's late answer to a step that later steps have replaced: Qt would size
-    // the window back to it, lay it out and paint it, for the next step to undo all that. The
-    // step asked last stays the truth until the window settles, which reads the server anew.
-    bool isReplacedStep(const xcb_configure_notify_event_t &notify)
-    {
-        if (notify.window != static_cast<xcb_window_t>(m_handle->winId()) || m_stepsAsked.size() < 2)
-            return false;
-        const qreal ratio = m_window->devicePixelRatioF();
-        const QSize size(qRound(notify.width / ratio), qRound(notify.height / ratio));
-        const auto replaced = m_stepsAsked.cend() - 1;
-        if (size == replaced->size() || std::none_of(m_stepsAsked.cbegin(), replaced, [&](const QRect &step) {
-                return step.size() == size;
-            }))
-            return false;
-        if (m_settle.isActive())
-            restartSettling();
-        return true;
-    }
-#endif
 
     bool isStepAsked(const QRect &client) const
     {
