@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QResizeEvent>
@@ -143,6 +144,29 @@ bool moveAsPager(const QWidget *window, const QPoint &topLeft)
     return true;
 }
 
+// Asks the X server for the client area `client` as Qt itself asks it (ConfigureWindow with the
+// client's place and size), without what Qt adds at every request: it writes the size hints
+// anew, which the window manager reads again, and takes the rectangle as granted before the
+// window manager has answered. The window then follows the window manager's answers alone, one
+// resize and one paint per step carried out. False where this cannot be asked.
+bool configureDirectly(const QWidget *window, const QRect &client)
+{
+    xcb_connection_t *connection = x11Connection();
+    const QWindow *handle = window->windowHandle();
+    if (!connection || !handle || handle->devicePixelRatio() != 1.0)
+        return false;
+    const uint16_t mask
+        = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+    const int32_t values[]
+        = { client.x(), client.y(), std::max(1, client.width()), std::max(1, client.height()) };
+    xcb_configure_window(connection,
+                         static_cast<xcb_window_t>(handle->winId()),
+                         mask,
+                         reinterpret_cast<const uint32_t *>(values));
+    xcb_flush(connection);
+    return true;
+}
+
 #else
 
 std::optional<QMargins> announcedFrame(const QWidget *)
@@ -151,6 +175,11 @@ std::optional<QMargins> announcedFrame(const QWidget *)
 }
 
 bool moveAsPager(const QWidget *, const QPoint &)
+{
+    return false;
+}
+
+bool configureDirectly(const QWidget *, const QRect &)
 {
     return false;
 }
@@ -222,7 +251,7 @@ public:
         m_caughtUp.setSingleShot(true);
         m_caughtUp.setTimerType(Qt::PreciseTimer);
         m_caughtUp.setInterval(kCaughtUpMs);
-        connect(&m_caughtUp, &QTimer::timeout, this, [this] { settleIfCaughtUp(); });
+        connect(&m_caughtUp, &QTimer::timeout, this, [this] { settleIfCaughtUp(true); });
 #ifdef NORVIK_X11
         if (xcb_connection_t *connection = x11Connection()) {
             m_frameExtentsAtom = internAtom(connection, "_NET_FRAME_EXTENTS");
@@ -271,8 +300,10 @@ public:
     {
         if (m_settledOuter)
             settled();
-        else
+        else {
             m_whenSettled.push_back(std::move(settled));
+            queueCatchUpCheck();
+        }
     }
 
     void setOuter(const QRect &outer)
@@ -299,6 +330,7 @@ public:
                 applyFramed();
             return;
         }
+        m_clientGravity = false;
         m_window->move(outer.topLeft());
         m_window->resize(clientSize(outer, s_lastFrameMargins));
     }
@@ -350,6 +382,7 @@ protected:
                 m_framed = false;
                 break;
             case QEvent::WinIdChange:
+                m_clientGravity = false;
                 watchHandle();
                 break;
             case QEvent::WindowStateChange:
@@ -369,8 +402,10 @@ protected:
                    || event->type() == QEvent::Resize) {
             checkFramed();
             // The window system is still answering: the requests have not settled yet.
-            if (event->type() != QEvent::Expose && m_settle.isActive())
+            if (event->type() != QEvent::Expose && m_settle.isActive()) {
                 restartSettling();
+                queueCatchUpCheck();
+            }
         }
         return false;
     }
@@ -425,15 +460,38 @@ private:
         m_caughtUp.start();
     }
 
-    // Spares those who wait for the settled window (the slide's whole repaint at its end) the
-    // wait for a window manager that has answered already. A slide still running may pause this
-    // long under load; nobody waits then, and its steps stay outstanding.
-    void settleIfCaughtUp()
+    // An answer to the step asked last, where the answers lead, is the window manager's last:
+    // those who wait need not wait for quiet. Checked once the widget has taken the answer over.
+    void queueCatchUpCheck()
+    {
+        if (!m_answersLead || m_catchUpQueued || m_whenSettled.empty())
+            return;
+        m_catchUpQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_catchUpQueued = false;
+                settleIfCaughtUp(false);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // Spares those who wait for the settled window (the slide's whole repaint at its end, the
+    // window that goes after its slide-out) the wait for a window manager that has answered
+    // already. `quiet`: the window system has said nothing for a while. A slide still running
+    // may pause that long under load; nobody waits then, and its steps stay outstanding.
+    void settleIfCaughtUp(bool quiet)
     {
         if (!m_settle.isActive() || !isLive() || m_stepsAsked.empty() || m_whenSettled.empty())
             return;
+        if (!quiet && m_window->geometry() != m_stepsAsked.back())
+            return;
         const QRect actual = serverClientArea(m_window).value_or(m_handle->geometry());
-        if (actual != m_stepsAsked.back() || actual != m_window->geometry())
+        // Where the widget follows the answers, a place no step asked, taken over, is the window
+        // manager's answer to the last steps: it refused or changed them (it keeps a window on
+        // the screen or in its tile). An earlier step means it is still at work.
+        const bool answered = actual == m_stepsAsked.back() || (m_answersLead && !isStepAsked(actual));
+        if (!answered || actual != m_window->geometry())
             return;
         m_settle.stop();
         settle();
@@ -500,14 +558,30 @@ private:
     // sends the window back: twice the work for the X server and the window manager at every
     // step, and a repaint of a stale size. Once QWindow holds the new rectangle, the widget takes
     // it over without asking the window system again.
+    // Taking each step at once still costs a layout and a paint twice per step: Qt takes the
+    // window manager's late answer to the step before as the window's size, and the next step
+    // undoes it. So on X11, once Qt has told the window manager how to read the place asked,
+    // the steps go to the X server alone, and the widget follows the answers: one layout and
+    // one paint per step carried out, as in a user's drag.
     void placeLive(const QRect &client)
     {
         const QScopedValueRollback placing(m_placing, true);
+        const QSize lastSize = m_stepsAsked.empty() ? m_window->size() : m_stepsAsked.back().size();
         m_stepsAsked.push_back(client);
+        m_answersLead = false;
         // A step that only moves the window needs no repaint: the window manager moves it, and
         // Qt hears where it went.
-        if (client.size() == m_window->size() && m_framed && moveAsPager(m_window, client.topLeft()))
+        if (client.size() == lastSize && m_framed && moveAsPager(m_window, client.topLeft()))
             return;
+        // Only once Qt has written the size hints that tell the window manager to read the
+        // place asked as the client's (static gravity): a window placed by its frame before it
+        // was shown has hints that place the frame there.
+        if (m_clientGravity && m_framed && configureDirectly(m_window, client)) {
+            m_answersLead = true;
+            return;
+        }
+        if (m_handle->geometry() != client)
+            m_clientGravity = true;
         m_handle->setGeometry(client);
         if (client.size() != m_window->size()) {
             // QWidget::setGeometry() adds a repaint of the whole window to every size change,
@@ -535,6 +609,13 @@ private:
     bool m_guessedFrame = false;
     bool m_framed = false;
     bool m_placing = false;
+    // The step asked last went to the window system alone: the widget takes it over when the
+    // window manager's answer comes, and an answer that matches it is the last one.
+    bool m_answersLead = false;
+    // Whether the window's size hints read the place asked as the client's (Qt writes them with
+    // every geometry it sends, frame first after a QWidget::move()).
+    bool m_clientGravity = false;
+    bool m_catchUpQueued = false;
     TaskListEntry m_taskList;
 #ifdef NORVIK_X11
     xcb_atom_t m_frameExtentsAtom = XCB_ATOM_NONE;
@@ -615,6 +696,20 @@ void placeAnew(QWidget *window, const TwipsRect &geometry)
 void whenGeometrySettled(QWidget *window, std::function<void()> settled)
 {
     WindowTracker::of(window)->whenSettled(std::move(settled));
+}
+
+void waitUntilGeometrySettled(QWidget *window, int maxMs)
+{
+    QEventLoop loop;
+    // The loop may be gone when the geometry settles after all.
+    whenGeometrySettled(window, [loop = QPointer<QEventLoop>(&loop)] {
+        if (loop)
+            loop->quit();
+    });
+    if (settledOuterGeometry(window))
+        return;
+    QTimer::singleShot(maxMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void setTopmost(QWidget *window, bool topmost)

@@ -5,10 +5,13 @@
 #include "window/modUnloadAnimation.h"
 
 #include "platform/DesktopAnimations.h"
+#include "platform/Window.h"
 
 namespace modUnloadAnimation {
 
 namespace {
+
+constexpr int kSlideOutWaitMs = 1000;
 
 Motion desktopMotion()
 {
@@ -27,8 +30,15 @@ void LoadAnimation(QWidget *window)
 void UnloadAnimation(QWidget *window)
 {
     const Motion motion = desktopMotion();
-    QtAnimatedWindow animated(window);
-    UnloadAnimation(animated, motion);
+    {
+        QtAnimatedWindow animated(window);
+        UnloadAnimation(animated, motion);
+    }
+    // The steps go out faster than a window manager carries them out, and a window that goes
+    // before its last steps are shown leaves them undone: the user would see an empty frame
+    // roll up. Bounded, for a window manager late by seconds under load.
+    if (window)
+        platform::waitUntilGeometrySettled(window, kSlideOutWaitMs);
 }
 
 } // namespace modUnloadAnimation
