@@ -10,6 +10,8 @@ that reports each drawn rectangle. The clock runs from just before the process i
   complete  the last large drawing (at least --large of the window's final area at once) before
             nothing more is drawn for --quiet seconds: the window as the user sees it at rest,
   settled   the moment the process's CPU time stops growing (sampled every 5 ms) in that time.
+Paints are timed by the X server's own timestamps, which this watcher ties to its clock once at
+the start: read as it gets round to them, a fast stream of small paints would land seconds late.
 Also reported: the CPU time the process, the X server and the window manager spent until then
 (server and window manager only when their pids are given), the number of drawings, and the
 resident memory (VmRSS) --settle seconds after complete.
@@ -32,7 +34,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from xevents import _XEvent as XEvent, _ignore_errors as ignore_errors, load_xlib  # noqa: E402
 
-CREATE_NOTIFY, MAP_NOTIFY = 16, 19
+CREATE_NOTIFY, MAP_NOTIFY, PROPERTY_NOTIFY = 16, 19, 28
+PROPERTY_CHANGE_MASK = 1 << 22
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 STRUCTURE_NOTIFY_MASK = 1 << 17
 X_DAMAGE_REPORT_RAW_RECTANGLES = 0
@@ -43,6 +46,12 @@ class AnyEventHead(ctypes.Structure):
     # type, serial, send_event, display, then the event's first two XIDs
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("first", ctypes.c_ulong), ("second", ctypes.c_ulong)]
+
+
+class PropertyNotify(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("atom", ctypes.c_ulong),
+                ("time", ctypes.c_ulong), ("state", ctypes.c_int)]
 
 
 class XRectangle(ctypes.Structure):
@@ -101,6 +110,32 @@ class Watcher:
         x.XSync(self.d, 0)
         self.names = {}
 
+    def server_clock(self):
+        """The X server's time (ms, as its events carry it) and this process's perf_counter at the
+        same moment, from a property change on a window of the watcher's own."""
+        x = self.x
+        x.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 4 + [
+            ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
+                                      ctypes.c_int, ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+        x.XCheckTypedWindowEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                             ctypes.POINTER(XEvent)]
+        window = x.XCreateSimpleWindow(self.d, self.root, 0, 0, 1, 1, 0, 0, 0)
+        x.XSelectInput(self.d, window, PROPERTY_CHANGE_MASK)
+        name = x.XInternAtom(self.d, b"_NORVIK_BENCH_CLOCK", 0)
+        before = time.perf_counter()
+        x.XChangeProperty(self.d, window, name, 31, 8, 0, b"x", 1)  # STRING, replace
+        x.XSync(self.d, 0)
+        after = time.perf_counter()
+        event = XEvent()
+        while not x.XCheckTypedWindowEvent(self.d, window, PROPERTY_NOTIFY, ctypes.byref(event)):
+            x.XSync(self.d, 0)
+        notify = ctypes.cast(ctypes.byref(event), ctypes.POINTER(PropertyNotify)).contents
+        return notify.time, (before + after) / 2
+
     def close(self):
         self.x.XCloseDisplay(self.d)
 
@@ -118,7 +153,13 @@ class Watcher:
         paints = []  # (ms, area, window area)
         result = {"map_ms": None, "paint_ms": None}
         cpu_start = {pid: cpu_ms(pid) for pid in watch_pids}
+        server_then, local_then = self.server_clock()
         t0 = time.perf_counter()
+
+        def stamped(server_ms):
+            # 32-bit milliseconds: they wrap every 49 days.
+            return ((server_ms - server_then) & 0xFFFFFFFF) + (local_then - t0) * 1000
+
         proc = subprocess.Popen(argv, **popen)
         cpu_samples = []  # (ms, cpu ms) of the process
         fd = self.x.XConnectionNumber(self.d)
@@ -143,6 +184,7 @@ class Watcher:
                     if self.matches(notify.drawable, name):
                         g = notify.geometry
                         area = notify.area.width * notify.area.height
+                        now = stamped(notify.timestamp)
                         paints.append((now, area, g.width * g.height))
                         # A blinking caret is no drawing of the window.
                         if area >= large * g.width * g.height:
