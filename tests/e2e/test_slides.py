@@ -45,9 +45,11 @@ class SlideTest(E2ETestCase):
         self.write_geometry(left_px=LEFT, top_px=TOP, width_px=WIDTH, height_px=HEIGHT)
         with FrameRecorder(self.desktop, "Vers.1.01") as shown_steps:
             panel = self.panel()
-        with FrameRecorder(self.desktop, "Vers.1.01", frame=self.desktop.parent(panel.wid)) as ending:
+        with FrameRecorder(self.desktop, "Vers.1.01", frame=self.desktop.parent(panel.wid),
+                           client=panel.wid) as ending:
             panel.close_box()
             self.assertEqual(panel.wait_exit(), 0)
+        self.ending_events = ending.events
         with open(os.path.join(self.artifacts, "%s-steps.txt" % self._testMethodName), "w") as f:
             f.write("slide-in\n%s\nslide-out\n%s\n" % ("\n".join(map(repr, shown_steps.events)),
                                                          "\n".join(map(repr, ending.events))))
@@ -90,6 +92,17 @@ class SlideTest(E2ETestCase):
         xs = [g[0] for g in rest[ys.index(0):]]
         self.assertTrue(ordered(xs), "then slides right only")
         self.assertGreaterEqual(xs[-1], SCREEN_WIDTH - 60, "to the right edge: %r" % (steps[-1],))
+
+    def test_slideOut_everyStepShownBeforeTheWindowGoes(self):
+        # The steps go out faster than the window manager carries them out; a window withdrawn
+        # before it has would leave an empty frame to roll up and slide away.
+        self.run_panel()
+        kinds = [e[1] if e[1] != "configure" or e[4] > 1 and e[5] > 1 else "unframing"
+                 for e in self.ending_events]
+        self.assertIn("withdraw", kinds)
+        gone = kinds.index("withdraw")
+        self.assertGreater(kinds[:gone].count("configure"), 50, "the slide-out: %r" % self.ending_events)
+        self.assertNotIn("configure", kinds[gone:], "steps after the window went: %r" % self.ending_events)
 
     def test_slideIn_windowManagerAnswersLate_endsAtStoredPlaceDrawnWhole(self):
         # A window manager under load answers the steps seconds after they were asked; meanwhile

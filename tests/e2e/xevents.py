@@ -76,6 +76,7 @@ class _Recorder:
             raise AssertionError("cannot open display " + display)
         self.name = name
         self.frames = set()
+        self.clients = set()
         self._halt = False
         self._t0 = time.monotonic()
         self.root = x.XDefaultRootWindow(self.d)
@@ -119,6 +120,11 @@ class _Recorder:
                     r = ctypes.cast(ctypes.byref(event), ctypes.POINTER(_Reparent)).contents
                     if self.name in self._window_name(r.window):
                         self.frames.add(r.parent)
+                        self.clients.add(r.window)
+                elif event.type == UNMAP_NOTIFY and head.send_event and head.window in self.clients:
+                    # The program's own notice that it withdraws its window (ICCCM 4.1.4), in the
+                    # server's order among the frame's events.
+                    self._record("withdraw")
                 elif head.window in self.frames:
                     if event.type == CONFIGURE_NOTIFY and not head.send_event:
                         c = ctypes.cast(ctypes.byref(event), ctypes.POINTER(_Configure)).contents
@@ -138,14 +144,16 @@ class FrameRecorder:
     the program's run; then read .events: (seconds, "map" | "unmap" | "destroy" | "configure",
     x, y, width, height) of the frame."""
 
-    def __init__(self, desktop, name, frame=None):
-        """frame: the frame of a window that is already shown, to follow it too."""
-        self.desktop, self.name, self.frame = desktop, name, frame
+    def __init__(self, desktop, name, frame=None, client=None):
+        """frame: the frame of a window that is already shown, to follow it too; client: that
+        window, whose withdrawal is then recorded too ("withdraw")."""
+        self.desktop, self.name, self.frame, self.client = desktop, name, frame, client
         self.events = []
         self.proc = None
 
     def __enter__(self):
         argv = [sys.executable, os.path.abspath(__file__), self.name] + ([str(self.frame)] if self.frame else [])
+        argv += ["client=%d" % self.client] if self.client else []
         # As the test's own user: the session's (sway's nobody) may not read the test's Python.
         self.proc = self.desktop.spawn(argv, stdout=subprocess.PIPE, as_user=False)
         line = self.proc.stdout.readline()
@@ -172,6 +180,9 @@ class FrameRecorder:
 
 if __name__ == "__main__":
     recorder = _Recorder(os.environ["DISPLAY"], sys.argv[1])
-    for frame in sys.argv[2:]:
-        recorder.follow(int(frame))
+    for arg in sys.argv[2:]:
+        if arg.startswith("client="):
+            recorder.clients.add(int(arg[len("client="):]))
+        else:
+            recorder.follow(int(arg))
     recorder.run()
