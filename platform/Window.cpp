@@ -571,8 +571,10 @@ private:
         m_answersLead = false;
         // A step that only moves the window needs no repaint: the window manager moves it, and
         // Qt hears where it went.
-        if (client.size() == lastSize && m_framed && moveAsPager(m_window, client.topLeft()))
+        if (client.size() == lastSize && m_framed && moveAsPager(m_window, client.topLeft())) {
+            m_answersLead = true;
             return;
+        }
         // Only once Qt has written the size hints that tell the window manager to read the
         // place asked as the client's (static gravity): a window placed by its frame before it
         // was shown has hints that place the frame there.
@@ -609,8 +611,9 @@ private:
     bool m_guessedFrame = false;
     bool m_framed = false;
     bool m_placing = false;
-    // The step asked last went to the window system alone: the widget takes it over when the
-    // window manager's answer comes, and an answer that matches it is the last one.
+    // The step asked last went to the window system alone (also a pager's move): the widget
+    // takes it over when the window manager's answer comes, and an answer that matches it is the
+    // last one.
     bool m_answersLead = false;
     // Whether the window's size hints read the place asked as the client's (Qt writes them with
     // every geometry it sends, frame first after a QWidget::move()).
