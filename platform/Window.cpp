@@ -144,6 +144,15 @@ bool moveAsPager(const QWidget *window, const QPoint &topLeft)
     return true;
 }
 
+// Whether the window manager's answers tell the client where it is on the screen. weston's
+// tells a client its place within its own frame only, and a widget that followed its answers
+// would take that for its place on the screen.
+bool answersTellThePlace(xcb_connection_t *connection, xcb_window_t root)
+{
+    static const bool tell = windowManagerName(connection, root).toLower() != "weston wm";
+    return tell;
+}
+
 // Asks the X server for the client area `client` as Qt itself asks it (ConfigureWindow with the
 // client's place and size), without what Qt adds at every request: it writes the size hints
 // anew, which the window manager reads again, and takes the rectangle as granted before the
@@ -154,6 +163,9 @@ bool configureDirectly(const QWidget *window, const QRect &client)
     xcb_connection_t *connection = x11Connection();
     const QWindow *handle = window->windowHandle();
     if (!connection || !handle || handle->devicePixelRatio() != 1.0)
+        return false;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen || !answersTellThePlace(connection, screen->root))
         return false;
     const uint16_t mask
         = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
