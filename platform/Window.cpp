@@ -111,36 +111,53 @@ bool movesAsPager(xcb_connection_t *connection, xcb_window_t root)
     return asPager;
 }
 
+// A window's ids on the X server, for requests that go past Qt: none where Qt scales the
+// application's pixels (QT_SCALE_FACTOR), which the X server does not know.
+struct X11Window
+{
+    xcb_connection_t *connection;
+    xcb_window_t id;
+    xcb_window_t root;
+};
+
+std::optional<X11Window> unscaledX11Window(const QWidget *window)
+{
+    xcb_connection_t *connection = x11Connection();
+    const QWindow *handle = window->windowHandle();
+    if (!connection || !handle || handle->devicePixelRatio() != 1.0)
+        return std::nullopt;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen)
+        return std::nullopt;
+    return X11Window { connection, static_cast<xcb_window_t>(handle->winId()), screen->root };
+}
+
 // Moves the window's client area to `topLeft` as a pager asks it (_NET_MOVERESIZE_WINDOW, source
 // 2): some window managers (kwin) keep a window that the program itself moves inside the screen,
 // which the slides must leave, and take a pager's request as it stands. False where this cannot
 // be asked; the caller then places the window itself.
 bool moveAsPager(const QWidget *window, const QPoint &topLeft)
 {
-    xcb_connection_t *connection = x11Connection();
-    const QWindow *handle = window->windowHandle();
-    if (!connection || !handle || handle->devicePixelRatio() != 1.0)
-        return false;
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (!screen || !movesAsPager(connection, screen->root))
+    const std::optional<X11Window> x11 = unscaledX11Window(window);
+    if (!x11 || !movesAsPager(x11->connection, x11->root))
         return false;
     xcb_client_message_event_t message {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = static_cast<xcb_window_t>(handle->winId());
-    message.type = internAtom(connection, "_NET_MOVERESIZE_WINDOW");
+    message.window = x11->id;
+    message.type = internAtom(x11->connection, "_NET_MOVERESIZE_WINDOW");
     constexpr uint32_t kStaticGravity = 10;
     constexpr uint32_t kXAndY = (1u << 8) | (1u << 9);
     constexpr uint32_t kFromPager = 2u << 12;
     message.data.data32[0] = kStaticGravity | kXAndY | kFromPager;
     message.data.data32[1] = static_cast<uint32_t>(topLeft.x());
     message.data.data32[2] = static_cast<uint32_t>(topLeft.y());
-    xcb_send_event(connection,
+    xcb_send_event(x11->connection,
                    0,
-                   screen->root,
+                   x11->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
-    xcb_flush(connection);
+    xcb_flush(x11->connection);
     return true;
 }
 
@@ -160,22 +177,15 @@ bool answersTellThePlace(xcb_connection_t *connection, xcb_window_t root)
 // resize and one paint per step carried out. False where this cannot be asked.
 bool configureDirectly(const QWidget *window, const QRect &client)
 {
-    xcb_connection_t *connection = x11Connection();
-    const QWindow *handle = window->windowHandle();
-    if (!connection || !handle || handle->devicePixelRatio() != 1.0)
-        return false;
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (!screen || !answersTellThePlace(connection, screen->root))
+    const std::optional<X11Window> x11 = unscaledX11Window(window);
+    if (!x11 || !answersTellThePlace(x11->connection, x11->root))
         return false;
     const uint16_t mask
         = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
     const int32_t values[]
         = { client.x(), client.y(), std::max(1, client.width()), std::max(1, client.height()) };
-    xcb_configure_window(connection,
-                         static_cast<xcb_window_t>(handle->winId()),
-                         mask,
-                         reinterpret_cast<const uint32_t *>(values));
-    xcb_flush(connection);
+    xcb_configure_window(x11->connection, x11->id, mask, reinterpret_cast<const uint32_t *>(values));
+    xcb_flush(x11->connection);
     return true;
 }
 
