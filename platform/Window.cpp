@@ -320,12 +320,12 @@ public:
 
     void whenSettled(std::function<void()> settled)
     {
-        if (m_settledOuter)
+        if (m_settledOuter) {
             settled();
-        else {
-            m_whenSettled.push_back(std::move(settled));
-            queueCatchUpCheck();
+            return;
         }
+        m_whenSettled.push_back(std::move(settled));
+        queueCatchUpCheck();
     }
 
     void setOuter(const QRect &outer)
