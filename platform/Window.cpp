@@ -725,14 +725,14 @@ void whenGeometrySettled(QWidget *window, std::function<void()> settled)
 
 void waitUntilGeometrySettled(QWidget *window, int maxMs)
 {
+    if (settledOuterGeometry(window))
+        return;
     QEventLoop loop;
     // The loop may be gone when the geometry settles after all.
     whenGeometrySettled(window, [loop = QPointer<QEventLoop>(&loop)] {
         if (loop)
             loop->quit();
     });
-    if (settledOuterGeometry(window))
-        return;
     QTimer::singleShot(maxMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }

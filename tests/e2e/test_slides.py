@@ -97,7 +97,8 @@ class SlideTest(E2ETestCase):
         # The steps go out faster than the window manager carries them out; a window withdrawn
         # before it has would leave an empty frame to roll up and slide away.
         self.run_panel()
-        kinds = [e[1] if e[1] != "configure" or e[4] > 1 and e[5] > 1 else "unframing"
+        # A frame of a single pixel is the window manager unframing the window, not a step.
+        kinds = ["unframing" if e[1] == "configure" and (e[4] <= 1 or e[5] <= 1) else e[1]
                  for e in self.ending_events]
         self.assertIn("withdraw", kinds)
         gone = kinds.index("withdraw")
