@@ -88,18 +88,21 @@ int main(int argc, char *argv[])
 
     FailureReporting::installFailureReporters(platform::errorSettingsFile());
 
-    // A text an earlier run kept beside the program is not hidden behind an empty panel when the
-    // files have moved to the user's data folder.
-    const bool adopted
-        = StateFolderMove::adoptTextLeftBeside(platform::executableDir(), platform::stateDir());
+    // The files live beside the program or in the user's data folder, as the program's folder
+    // allows. When that changed since the last run, the newer text of the two is the panel's.
+    const QString stateDir = platform::stateDir();
+    const QString otherFolder
+        = stateDir == platform::executableDir() ? platform::userDataDir() : platform::executableDir();
+    const QString moveNote = StateFolderMove::note(
+        StateFolderMove::adoptNewerText(otherFolder, stateDir), otherFolder, stateDir);
 
-    MainForm panel(platform::stateDir());
+    MainForm panel(stateDir);
     panel.setRescueDir(platform::userDataDir());
     panel.serveLaterStarts(instance);
     panel.Form_Load(request.file);
-    if (adopted) {
-        panel.showNote(QStringLiteral("The panel text is kept in %1 now (copied from beside the program).")
-                           .arg(QDir::toNativeSeparators(platform::stateDir())));
-    }
+    // Whole, and until the user has read it: the status bar would cut it off, and the first key
+    // would replace it.
+    if (!moveNote.isEmpty())
+        panel.tellOnce(moveNote);
     return QApplication::exec();
 }

@@ -20,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         check(input.startsWith("\xEF\xBB\xBF") && text.toUtf8() == input.sliced(3),
               "UTF-8 with a mark is detected only where decode() read it");
         break;
+    case TextCodec::Encoding::Utf8Repaired:
+        check(text.contains(QChar::ReplacementCharacter), "a repaired UTF-8 text shows where it was broken");
+        break;
     case TextCodec::Encoding::Windows1252:
         check(text.size() == input.size() - (input.startsWith("\xEF\xBB\xBF") ? 3 : 0),
               "Windows-1252 gives one character a byte");
@@ -37,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const QString lines = TextCodec::decodeLineByLine(input);
     check(TextCodec::decodeLineByLine(TextCodec::encode(lines)) == lines,
           "a text decoded line by line survives encode() and decoding again");
-    if (TextCodec::detect(input) != TextCodec::Encoding::Windows1252)
+    const TextCodec::Encoding encoding = TextCodec::detect(input);
+    if (encoding != TextCodec::Encoding::Windows1252 && encoding != TextCodec::Encoding::Utf8Repaired)
         check(lines == text, "valid text reads the same line by line");
     return 0;
 }

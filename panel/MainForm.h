@@ -5,6 +5,7 @@
 
 #include "panel/PanelState.h"
 #include "platform/Window.h"
+#include "storage/TextCodec.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -19,6 +20,7 @@ class AutoSave;
 class CollectMode;
 class QInputMethodEvent;
 class QKeyEvent;
+class QLabel;
 class QMenu;
 class QMimeData;
 class QPlainTextEdit;
@@ -57,6 +59,13 @@ public:
     QString statusText() const;
     // Tells the user something once, in the status bar.
     void showNote(const QString &note);
+    // Tells the user something that must be read whole, in a message box over the panel once the
+    // start-up has ended.
+    void tellOnce(const QString &text);
+    // A note that stays in the status bar, beside the key codes, until the user clicks it; its
+    // tooltip gives `whole`.
+    void showLastingNote(const QString &brief, const QString &whole);
+    QString lastingNote() const;
 
     // Start-up: restores the panel, adds the tray icon, slides the window in (which shows it)
     // and loads `commandLineFile`, the file named on the command line (may be empty).
@@ -72,6 +81,10 @@ public:
 
     // Where the end keeps a panel text it could not save (the user's data folder in the program).
     void setRescueDir(const QString &folder);
+
+    // Where the saves write the panel text: Norvik.dat, or, when Norvik.dat exists but could not
+    // be read, a file of its own beside it (Norvik.dat is then never written over).
+    QString textPath() const;
 
 protected:
     bool event(QEvent *event) override;
@@ -114,11 +127,22 @@ private:
     void endRequested();
     void endEditing();
     void saveOrRescue();
+    void readPanelText(const QString &dat);
+    void keepUnreadText(const QString &dat, const QString &why);
+    void textChanged();
     QString datPath() const;
     QString iniPath() const;
 
     QString m_stateDir;
     QString m_rescueDir;
+    // Set when Norvik.dat could not be read: where the panel text goes instead (empty when no
+    // file could be had), and what the user is told once the panel runs.
+    std::optional<QString> m_textInstead;
+    QString m_unreadNote;
+    // The panel shows Norvik.dat's text as it was read and unchanged since: no save rewrites it.
+    bool m_textAsRead = false;
+    TextCodec::Encoding m_readAs = TextCodec::Encoding::Utf8;
+    QLabel *m_lastingNote = nullptr;
     QPointer<QWidget> m_endDialog;
     QPlainTextEdit *m_Text1 = nullptr;
     QStatusBar *m_StatusBar1 = nullptr;

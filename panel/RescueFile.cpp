@@ -9,19 +9,42 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace RescueFile {
+
+namespace {
+
+constexpr int kAttempts = 1000;
+
+// The name of `attempt`: the first carries the time alone, the others a number after it.
+QString candidate(const QString &folder, const QString &prefix, const QDateTime &when, int attempt)
+{
+    const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    const QString name = attempt == 1 ? QStringLiteral("%1-%2.dat").arg(prefix, stamp)
+                                      : QStringLiteral("%1-%2-%3.dat").arg(prefix, stamp).arg(attempt);
+    return QDir(folder).filePath(name);
+}
+
+} // namespace
+
+QString freshPath(const QString &folder, const QString &prefix, const QDateTime &when)
+{
+    for (int attempt = 1; attempt < kAttempts; ++attempt) {
+        const QString path = candidate(folder, prefix, when, attempt);
+        // A dangling link is taken too: a save would write through it.
+        if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+            return path;
+    }
+    throw FileAccess::failureFor(folder, QFileDevice::OpenError);
+}
 
 QString write(const QString &folder, const PiecewiseText &text, const QDateTime &now)
 {
     if (!QDir().mkpath(folder))
         throw FileAccess::failureFor(folder, QFileDevice::PermissionsError);
-    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    for (int attempt = 1; attempt < 1000; ++attempt) {
-        const QString name = attempt == 1
-            ? QStringLiteral("Norvik-rescued-%1.dat").arg(stamp)
-            : QStringLiteral("Norvik-rescued-%1-%2.dat").arg(stamp).arg(attempt);
-        const QString path = QDir(folder).filePath(name);
+    for (int attempt = 1; attempt < kAttempts; ++attempt) {
+        const QString path = candidate(folder, QStringLiteral("Norvik-rescued"), now, attempt);
         // Claimed first, so that an earlier rescue of the same second is never written over.
         QFile claim(path);
         if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {

@@ -17,4 +17,9 @@ namespace RescueFile {
 QString
 write(const QString &folder, const PiecewiseText &text, const QDateTime &now = QDateTime::currentDateTime());
 
+// A path in `folder` that no file has yet, named `prefix`, then `when` (and a number when that
+// name is taken), then ".dat": for a text kept beside another under a name that says what it is.
+// Throws Failure when no such name is left.
+QString freshPath(const QString &folder, const QString &prefix, const QDateTime &when);
+
 } // namespace RescueFile

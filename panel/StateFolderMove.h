@@ -5,14 +5,26 @@
 
 #include <QString>
 
-// When the panel's files move from beside the program to the user's data folder (the program's
-// folder can no longer be written, or is no longer the user's alone), the text left beside the
-// program must not be hidden behind an empty panel.
+// The panel's files live beside the program while its folder is the user's own and writable,
+// in the user's data folder otherwise. When the choice changes from one run to the next, the
+// text the other folder holds must not be hidden behind an empty or older panel text.
 namespace StateFolderMove {
 
-// Copies Norvik.dat, and Norvik.ini, from `besideProgram` into `stateDir` when `stateDir` holds no
-// Norvik.dat yet and the one beside the program is a plain file of the user's own (not a link).
-// The originals stay where they are. Returns whether the text was copied.
-bool adoptTextLeftBeside(const QString &besideProgram, const QString &stateDir);
+struct Adoption
+{
+    // The state folder's Norvik.dat is now a copy of the other folder's.
+    bool adopted = false;
+    // Where the state folder's own, older Norvik.dat was kept; empty when it had none.
+    QString keptOlder;
+};
+
+// Copies Norvik.dat from `otherFolder` into `stateDir` when it is a plain file of the user's own
+// (not a link) and `stateDir` holds no Norvik.dat, or an older one with other bytes: that one is
+// renamed to a Norvik-older-<its time>.dat beside it first, never deleted. Norvik.ini comes along
+// when `stateDir` has none. The originals in `otherFolder` stay where they are.
+Adoption adoptNewerText(const QString &otherFolder, const QString &stateDir);
+
+// What the user is told about `adoption`; empty when nothing was adopted.
+QString note(const Adoption &adoption, const QString &otherFolder, const QString &stateDir);
 
 } // namespace StateFolderMove

@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <utility>
+
 namespace TextCodec {
 
 namespace {
@@ -49,21 +51,60 @@ QString decodeWindows1252(QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
+enum class Reading { Utf8, Repaired, Windows1252 };
+
 struct Decoded
 {
     QString text;
-    bool utf8 = true;
+    Reading reading = Reading::Utf8;
 };
 
-// Bytes without a mark: UTF-8 when they are valid UTF-8, Windows-1252 otherwise.
+// Accented letters of an older tool are single bytes, which UTF-8 never pairs with the ASCII
+// after them: such a text holds hardly a valid multi-byte character beside many breaks. A UTF-8
+// text that lost a byte or was cut in a character holds many beside few. `decoded` is the UTF-8
+// reading, in which stray bytes show as U+FFFD; a run of them is one break (a cut character gives
+// one for each of its bytes). A U+FFFD of the file itself counts as a break: the doubt goes to
+// the reading that keeps every byte.
+bool isMostlyUtf8(QStringView decoded)
+{
+    qsizetype valid = 0;
+    qsizetype breaks = 0;
+    bool inBreak = false;
+    for (const QChar c : decoded) {
+        const bool stray = c == QChar::ReplacementCharacter;
+        if (stray && !inBreak)
+            ++breaks;
+        else if (!stray && c.unicode() >= 0x80 && !c.isLowSurrogate())
+            ++valid;
+        inBreak = stray;
+    }
+    return valid >= 2 * breaks;
+}
+
+// Bytes without a mark: UTF-8 when they are valid UTF-8 or mostly so, Windows-1252 otherwise.
 Decoded decodeUnmarked(QByteArrayView bytes)
 {
     // One pass for valid text; only text that is not UTF-8 is decoded twice.
     QStringDecoder utf8(QStringConverter::Utf8, kKeepBom);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
-        return { text, true };
-    return { decodeWindows1252(bytes), false };
+        return { text, Reading::Utf8 };
+    if (isMostlyUtf8(text))
+        return { text, Reading::Repaired };
+    return { decodeWindows1252(bytes), Reading::Windows1252 };
+}
+
+Encoding encodingOf(Reading reading, Encoding valid)
+{
+    switch (reading) {
+    case Reading::Utf8:
+        return valid;
+    case Reading::Repaired:
+        return Encoding::Utf8Repaired;
+    case Reading::Windows1252:
+        break;
+    }
+    return Encoding::Windows1252;
 }
 
 enum class Mark { None, Utf8, Utf16Le, Utf16Be };
@@ -87,34 +128,47 @@ bool isUtf16(QByteArrayView bytes)
     return mark == Mark::Utf16Le || mark == Mark::Utf16Be;
 }
 
-Encoding detect(QByteArrayView bytes)
+bool isConversion(Encoding encoding)
 {
-    switch (markOf(bytes)) {
-    case Mark::Utf16Le:
-        return Encoding::Utf16LittleEndian;
-    case Mark::Utf16Be:
-        return Encoding::Utf16BigEndian;
-    case Mark::Utf8:
-        return decodeUnmarked(bytes.sliced(3)).utf8 ? Encoding::Utf8WithBom : Encoding::Windows1252;
-    case Mark::None:
-        break;
-    }
-    return decodeUnmarked(bytes).utf8 ? Encoding::Utf8 : Encoding::Windows1252;
+    return encoding != Encoding::Utf8;
 }
 
-QString decode(QByteArrayView bytes)
+Encoding detect(QByteArrayView bytes)
 {
+    Encoding encoding = Encoding::Utf8;
+    decode(bytes, &encoding);
+    return encoding;
+}
+
+QString decode(QByteArrayView bytes, Encoding *encoding)
+{
+    Encoding found = Encoding::Utf8;
+    QString text;
     switch (markOf(bytes)) {
     case Mark::Utf16Le:
-        return decodeUtf16(bytes, QStringConverter::Utf16LE);
+        found = Encoding::Utf16LittleEndian;
+        text = decodeUtf16(bytes, QStringConverter::Utf16LE);
+        break;
     case Mark::Utf16Be:
-        return decodeUtf16(bytes, QStringConverter::Utf16BE);
-    case Mark::Utf8:
-        return decodeUnmarked(bytes.sliced(3)).text;
-    case Mark::None:
+        found = Encoding::Utf16BigEndian;
+        text = decodeUtf16(bytes, QStringConverter::Utf16BE);
+        break;
+    case Mark::Utf8: {
+        Decoded decoded = decodeUnmarked(bytes.sliced(3));
+        found = encodingOf(decoded.reading, Encoding::Utf8WithBom);
+        text = std::move(decoded.text);
         break;
     }
-    return decodeUnmarked(bytes).text;
+    case Mark::None: {
+        Decoded decoded = decodeUnmarked(bytes);
+        found = encodingOf(decoded.reading, Encoding::Utf8);
+        text = std::move(decoded.text);
+        break;
+    }
+    }
+    if (encoding)
+        *encoding = found;
+    return text;
 }
 
 QString decodeLineByLine(QByteArrayView bytes)

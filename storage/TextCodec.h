@@ -15,10 +15,14 @@ namespace TextCodec {
 enum class Encoding {
     Utf8, // valid UTF-8, also plain ASCII
     Utf8WithBom,
+    Utf8Repaired, // UTF-8 but for a few bytes, which became U+FFFD; with or without a mark
     Utf16LittleEndian, // with its byte-order mark
     Utf16BigEndian, // with its byte-order mark
-    Windows1252, // anything that is not valid UTF-8
+    Windows1252, // anything else: not UTF-8, or hardly any of it
 };
+
+// Whether writing the decoded text back as UTF-8 without a mark gives other bytes than the file's.
+bool isConversion(Encoding encoding);
 
 // How decode() reads `bytes`.
 Encoding detect(QByteArrayView bytes);
@@ -28,8 +32,9 @@ Encoding detect(QByteArrayView bytes);
 bool isUtf16(QByteArrayView bytes);
 
 // A UTF-16 mark selects UTF-16, a UTF-8 mark is dropped, valid UTF-8 is UTF-8, the rest is
-// Windows-1252. The mark is never part of the text.
-QString decode(QByteArrayView bytes);
+// Windows-1252 unless it is mostly UTF-8: then its few stray bytes become U+FFFD. The mark is
+// never part of the text. `encoding`, when given, receives what detect() would say.
+QString decode(QByteArrayView bytes, Encoding *encoding = nullptr);
 
 // As decode(), but outside UTF-16 each line (ended by CR or LF) is UTF-8 when it is valid UTF-8
 // and Windows-1252 otherwise, so that one line of an older tool garbles no other line.

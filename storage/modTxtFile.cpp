@@ -76,7 +76,8 @@ QString ReadTxtFile(const QString &path)
     return ReadTxtFile(path, FileAccess::ReadProgress());
 }
 
-QString ReadTxtFile(const QString &path, const FileAccess::ReadProgress &progress)
+QString
+ReadTxtFile(const QString &path, const FileAccess::ReadProgress &progress, TextCodec::Encoding *encoding)
 {
     // A CR LF pair or a lone CR ends a line; a lone LF is an ordinary character. Lines come back
     // joined by CR LF, and one line end at the very end is dropped.
@@ -84,7 +85,7 @@ QString ReadTxtFile(const QString &path, const FileAccess::ReadProgress &progres
     // Outside UTF-16 each CR and LF is one byte of its own, so the bytes tell whether the text
     // needs a second look.
     const bool loneCrs = TextCodec::isUtf16(bytes) || findLoneCr(bytes.constData(), bytes.size(), 0) >= 0;
-    QString text = TextCodec::decode(bytes);
+    QString text = TextCodec::decode(bytes, encoding);
     // A large file's bytes need not stay beside its text.
     bytes = QByteArray();
     if (loneCrs)

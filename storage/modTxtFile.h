@@ -5,6 +5,7 @@
 
 #include "storage/FileAccess.h"
 #include "storage/PiecewiseText.h"
+#include "storage/TextCodec.h"
 
 #include <QString>
 
@@ -16,8 +17,11 @@ namespace modTxtFile {
 QString ReadTxtFile(const QString &path);
 
 // The same, for a file that may be large: `progress` hears of the bytes read and may stop the
-// read (FileAccess::ReadStopped is thrown then). Safe to call on any thread.
-QString ReadTxtFile(const QString &path, const FileAccess::ReadProgress &progress);
+// read (FileAccess::ReadStopped is thrown then). Safe to call on any thread. `encoding`, when
+// given, receives how the file's bytes were read.
+QString ReadTxtFile(const QString &path,
+                    const FileAccess::ReadProgress &progress,
+                    TextCodec::Encoding *encoding = nullptr);
 
 // Writes `text` without its leading and trailing blanks, then CR LF, as UTF-8. The old file is
 // replaced atomically, so it is never left emptied or half written. Throws Failure.

@@ -67,10 +67,11 @@ class E2ETestCase(unittest.TestCase):
         subprocess.run(["chattr", "-R", "-i", self.folder], capture_output=True)
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def panel(self, args=(), start=True, env=None):
-        """A norvik in this test's folder; started and at rest unless start is False."""
+    def panel(self, args=(), start=True, env=None, wrap=()):
+        """A norvik in this test's folder; started and at rest unless start is False. wrap runs it
+        through a program that execs it (prlimit, setpriv), so the process stays the panel's."""
         log = "%s-norvik-%d.log" % (self._testMethodName, len(self.panels) + 1)
-        p = Panel(self.desktop, self.folder, self.menu, args, log_name=log, env=env)
+        p = Panel(self.desktop, self.folder, self.menu, args, log_name=log, env=env, wrap=wrap)
         self.panels.append(p)
         if start:
             p.start()

@@ -61,9 +61,10 @@ class MenuLayout:
 
 
 class Panel:
-    def __init__(self, desktop, folder, menu, args=(), log_name="norvik.log", env=None):
+    def __init__(self, desktop, folder, menu, args=(), log_name="norvik.log", env=None, wrap=()):
         self.desktop, self.folder, self.menu = desktop, folder, menu
         self.env = env  # the desktop's environment when None
+        self.wrap = list(wrap)  # a program that sets the process up and then runs norvik in its place
         self.exe = os.path.join(folder, "norvik")
         self.args = list(args)
         self.log_name = log_name
@@ -99,7 +100,7 @@ class Panel:
                 raise
 
     def _spawn(self):
-        self.proc = self.desktop.spawn([self.exe] + self.args, cwd=self.folder, log_name=self.log_name,
+        self.proc = self.desktop.spawn(self.wrap + [self.exe] + self.args, cwd=self.folder, log_name=self.log_name,
                                        env=self.env or self.desktop.env)
 
     def _window_ids(self):

@@ -8,6 +8,7 @@
 #include "panel/MainForm.h"
 #include "panel/modTrayIcon.h"
 #include "platform/Clipboard.h"
+#include "platform/MessageBox.h"
 #include "platform/Twips.h"
 #include "platform/Window.h"
 #include "storage/read_write_INI.h"
@@ -19,6 +20,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -124,6 +126,9 @@ private Q_SLOTS:
     void state_storedNegativeTop_isRestored();
     void state_badValues_keepCurrentGeometry();
     void state_unreadableDat_startsEmpty();
+    void unreadableDat_isNeverWrittenOver_theRunsTextGoesBeside();
+    void state_datAsRead_isRewrittenOnlyOnceChanged_data();
+    void state_datAsRead_isRewrittenOnlyOnceChanged();
     void state_unwritableDat_keepsEarlierSettings();
     void state_readOnlyIni_isKeptSilently();
     void unload_unwritableDat_showsErrorDialog();
@@ -747,6 +752,79 @@ void tst_MainForm::state_unreadableDat_startsEmpty()
     panel.LoadPanelState();
     QCOMPARE(panel.panelText(), QString());
     QVERIFY(xpin1()->FormOnFront());
+}
+
+void tst_MainForm::unreadableDat_isNeverWrittenOver_theRunsTextGoesBeside()
+{
+    RUN_UNPRIVILEGED_WHEN_ROOT();
+    writeFile(dat(), "collected in earlier runs\r\n");
+    QVERIFY(QFile::setPermissions(dat(), QFileDevice::WriteOwner));
+    QList<platform::MessageBox::Shown> told;
+    platform::MessageBox::setAnswerer(
+        [&told](const platform::MessageBox::Shown &shown) { told.append(shown); });
+    MainForm &panel = createPanel();
+    panel.Form_Load();
+    QTRY_COMPARE(told.size(), 1);
+    platform::MessageBox::setAnswerer({});
+    const QString beside = panel.textPath();
+    QCOMPARE(QFileInfo(beside).absolutePath(), QFileInfo(dat()).absolutePath());
+    QVERIFY2(QFileInfo(beside).fileName().startsWith(QStringLiteral("Norvik-new-")), qPrintable(beside));
+    // The file's name and why, and where the text goes.
+    for (const QString &named : { QDir::toNativeSeparators(dat()),
+                                  QStringLiteral("Permission denied"),
+                                  QDir::toNativeSeparators(beside) })
+        QVERIFY2(told.first().text.contains(named), qPrintable(told.first().text));
+
+    panel.replacePanelText(QStringLiteral("typed in this run"));
+    // The autosave goes there too.
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(beside), QByteArray("typed in this run\r\n"), 10000);
+    panel.replacePanelText(QStringLiteral("typed in this run, to the end"));
+    QVERIFY(panel.close());
+    QCOMPARE(readFile(beside), QByteArray("typed in this run, to the end\r\n"));
+    QVERIFY(QFile::setPermissions(dat(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(readFile(dat()), QByteArray("collected in earlier runs\r\n"));
+}
+
+void tst_MainForm::state_datAsRead_isRewrittenOnlyOnceChanged_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("converted");
+
+    // "Grüße ✓" of UTF-8 with one stray byte after it.
+    QTest::newRow("UTF-8, a stray byte") << QByteArray("Gr\xC3\xBC\xC3\x9F"
+                                                       "e \xE2\x9C\x93\xFF\r\n")
+                                         << QStringLiteral("Grüße ✓\uFFFD") << true;
+    QTest::newRow("an older tool's Windows-1252")
+        << QByteArray("caf\xE9\r\n") << QStringLiteral("café") << true;
+    QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBFx\r\n") << QStringLiteral("x") << true;
+    // Plain UTF-8 is written as it was read, but for what the save itself changes.
+    QTest::newRow("UTF-8, blanks and no final line end")
+        << QByteArray("  \xC3\xA9  ") << QStringLiteral("  é  ") << false;
+}
+
+void tst_MainForm::state_datAsRead_isRewrittenOnlyOnceChanged()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    QFETCH(bool, converted);
+
+    writeFile(dat(), stored);
+    MainForm &panel = loadedPanel();
+    panel.LoadPanelState();
+    QCOMPARE(panel.panelText(), shown);
+    panel.SavePanelState();
+    QCOMPARE(readFile(dat()), stored);
+    QCOMPARE(panel.lastingNote(), QString());
+
+    text1()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text1(), QStringLiteral("!"));
+    QCOMPARE(panel.panelText(), shown + u'!');
+    // Said once, and it stays beside the key codes.
+    QCOMPARE(panel.lastingNote().contains(QStringLiteral("UTF-8")), converted);
+    QCOMPARE(panel.statusText(), QStringLiteral("Ascii: 33"));
+    panel.SavePanelState();
+    QCOMPARE(readFile(dat()), QString(shown + u'!').trimmed().toUtf8() + "\r\n");
 }
 
 void tst_MainForm::state_unwritableDat_keepsEarlierSettings()

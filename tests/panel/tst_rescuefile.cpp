@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +18,7 @@ class tst_RescueFile : public QObject
 private Q_SLOTS:
     void sameSecond_neverOverAnEarlierRescue();
     void folderThatCannotBeMade_throws();
+    void freshPath_makesNothing_andTakesNoNameInUse();
 
 private:
     static QByteArray bytesOf(const QString &path)
@@ -49,6 +51,24 @@ void tst_RescueFile::folderThatCannotBeMade_throws()
     QVERIFY_THROWS_EXCEPTION(Failure,
                              RescueFile::write(blocker.fileName() + QStringLiteral("/sub"),
                                                StringPiecewiseText(QStringLiteral("x"))));
+}
+
+void tst_RescueFile::freshPath_makesNothing_andTakesNoNameInUse()
+{
+    QTemporaryDir dir;
+    const QDateTime when(QDate(2026, 12, 16), QTime(1, 2, 3));
+    const QString first = RescueFile::freshPath(dir.path(), QStringLiteral("Norvik-older"), when);
+    QCOMPARE(first, dir.filePath(QStringLiteral("Norvik-older-2026-12-16_01-02-03.dat")));
+    QVERIFY(!QFileInfo::exists(first));
+
+    QFile taken(first);
+    QVERIFY(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    // A link that leads nowhere is a name in use too: a save would go through it.
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")),
+                        dir.filePath(QStringLiteral("Norvik-older-2026-12-16_01-02-03-2.dat"))));
+    QCOMPARE(RescueFile::freshPath(dir.path(), QStringLiteral("Norvik-older"), when),
+             dir.filePath(QStringLiteral("Norvik-older-2026-12-16_01-02-03-3.dat")));
 }
 
 QTEST_GUILESS_MAIN(tst_RescueFile)

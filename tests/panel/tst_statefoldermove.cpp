@@ -3,8 +3,10 @@
 
 #include "panel/StateFolderMove.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,7 +17,10 @@ class tst_StateFolderMove : public QObject
 private Q_SLOTS:
     void init();
     void textLeftBeside_isCopied_andStaysThere();
-    void dataFolderWithText_isLeftAlone();
+    void dataFolderWithNewerText_isLeftAlone();
+    void olderTextInTheStateFolder_givesWayAndIsKept_data();
+    void olderTextInTheStateFolder_givesWayAndIsKept();
+    void sameTextNewerOnly_changesNothing();
     void linkBesideProgram_isNotFollowed();
     void sameFolder_changesNothing();
 
@@ -28,6 +33,15 @@ private:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    static void age(const QString &path, int days)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTime().addDays(-days), QFileDevice::FileModificationTime));
+    }
+    QString program() const { return m_dir->filePath(QStringLiteral("program")); }
+    QString data() const { return m_dir->filePath(QStringLiteral("data")); }
     static QByteArray read(const QString &path)
     {
         QFile file(path);
@@ -48,21 +62,75 @@ void tst_StateFolderMove::textLeftBeside_isCopied_andStaysThere()
 {
     write(beside(QStringLiteral("Norvik.dat")), "collected\r\n");
     write(beside(QStringLiteral("Norvik.ini")), "[WINDOWPOSITION]\r\ntop=15\r\n");
-    QVERIFY(StateFolderMove::adoptTextLeftBeside(m_dir->filePath(QStringLiteral("program")),
-                                                 m_dir->filePath(QStringLiteral("data"))));
+    const StateFolderMove::Adoption adoption = StateFolderMove::adoptNewerText(program(), data());
+    QVERIFY(adoption.adopted);
+    QCOMPARE(adoption.keptOlder, QString());
     QCOMPARE(read(state(QStringLiteral("Norvik.dat"))), QByteArray("collected\r\n"));
     QCOMPARE(read(state(QStringLiteral("Norvik.ini"))), QByteArray("[WINDOWPOSITION]\r\ntop=15\r\n"));
     QCOMPARE(read(beside(QStringLiteral("Norvik.dat"))), QByteArray("collected\r\n"));
     QCOMPARE(read(beside(QStringLiteral("Norvik.ini"))), QByteArray("[WINDOWPOSITION]\r\ntop=15\r\n"));
 }
 
-void tst_StateFolderMove::dataFolderWithText_isLeftAlone()
+void tst_StateFolderMove::dataFolderWithNewerText_isLeftAlone()
 {
     write(beside(QStringLiteral("Norvik.dat")), "old\r\n");
+    age(beside(QStringLiteral("Norvik.dat")), 2);
     write(state(QStringLiteral("Norvik.dat")), "newer\r\n");
-    QVERIFY(!StateFolderMove::adoptTextLeftBeside(m_dir->filePath(QStringLiteral("program")),
-                                                  m_dir->filePath(QStringLiteral("data"))));
+    QVERIFY(!StateFolderMove::adoptNewerText(program(), data()).adopted);
     QCOMPARE(read(state(QStringLiteral("Norvik.dat"))), QByteArray("newer\r\n"));
+    QCOMPARE(QDir(data()).entryList(QDir::Files), QStringList { QStringLiteral("Norvik.dat") });
+}
+
+// Both ways: the files moved to the data folder (the program's folder became shared), or back
+// beside the program (it became the user's again), each time with a text left in the other.
+void tst_StateFolderMove::olderTextInTheStateFolder_givesWayAndIsKept_data()
+{
+    QTest::addColumn<bool>("intoDataFolder");
+    QTest::newRow("into the data folder") << true;
+    QTest::newRow("back beside the program") << false;
+}
+
+void tst_StateFolderMove::olderTextInTheStateFolder_givesWayAndIsKept()
+{
+    QFETCH(bool, intoDataFolder);
+    const QString stateDir = intoDataFolder ? data() : program();
+    const QString otherFolder = intoDataFolder ? program() : data();
+    const QString older = QDir(stateDir).filePath(QStringLiteral("Norvik.dat"));
+    write(older, "older text\r\n");
+    age(older, 3);
+    const QDateTime olderTime = QFileInfo(older).lastModified();
+    write(QDir(otherFolder).filePath(QStringLiteral("Norvik.dat")), "newer text\r\n");
+
+    const StateFolderMove::Adoption adoption = StateFolderMove::adoptNewerText(otherFolder, stateDir);
+    QVERIFY(adoption.adopted);
+    QCOMPARE(read(older), QByteArray("newer text\r\n"));
+    QCOMPARE(read(QDir(otherFolder).filePath(QStringLiteral("Norvik.dat"))), QByteArray("newer text\r\n"));
+    // Kept beside it, under a name that gives the time of its last save.
+    QCOMPARE(QFileInfo(adoption.keptOlder).absolutePath(), QFileInfo(older).absolutePath());
+    QCOMPARE(QFileInfo(adoption.keptOlder).fileName(),
+             olderTime.toString(QStringLiteral("'Norvik-older-'yyyy-MM-dd_HH-mm-ss'.dat'")));
+    QCOMPARE(read(adoption.keptOlder), QByteArray("older text\r\n"));
+
+    const QString note = StateFolderMove::note(adoption, otherFolder, stateDir);
+    QVERIFY2(note.contains(QDir::toNativeSeparators(adoption.keptOlder)), qPrintable(note));
+    QVERIFY2(
+        note.contains(QDir::toNativeSeparators(QDir(otherFolder).filePath(QStringLiteral("Norvik.dat")))),
+        qPrintable(note));
+
+    // The next start finds the same text on both sides: nothing more moves.
+    QVERIFY(!StateFolderMove::adoptNewerText(otherFolder, stateDir).adopted);
+    QCOMPARE(QDir(stateDir).entryList({ QStringLiteral("Norvik-older-*") }, QDir::Files).size(), 1);
+}
+
+void tst_StateFolderMove::sameTextNewerOnly_changesNothing()
+{
+    write(state(QStringLiteral("Norvik.dat")), "same\r\n");
+    age(state(QStringLiteral("Norvik.dat")), 1);
+    write(beside(QStringLiteral("Norvik.dat")), "same\r\n");
+    const StateFolderMove::Adoption adoption = StateFolderMove::adoptNewerText(program(), data());
+    QVERIFY(!adoption.adopted);
+    QCOMPARE(StateFolderMove::note(adoption, program(), data()), QString());
+    QCOMPARE(QDir(data()).entryList(QDir::Files), QStringList { QStringLiteral("Norvik.dat") });
 }
 
 void tst_StateFolderMove::linkBesideProgram_isNotFollowed()
@@ -70,16 +138,14 @@ void tst_StateFolderMove::linkBesideProgram_isNotFollowed()
     write(m_dir->filePath(QStringLiteral("elsewhere.txt")), "not the panel's\r\n");
     QVERIFY(
         QFile::link(m_dir->filePath(QStringLiteral("elsewhere.txt")), beside(QStringLiteral("Norvik.dat"))));
-    QVERIFY(!StateFolderMove::adoptTextLeftBeside(m_dir->filePath(QStringLiteral("program")),
-                                                  m_dir->filePath(QStringLiteral("data"))));
+    QVERIFY(!StateFolderMove::adoptNewerText(program(), data()).adopted);
     QVERIFY(!QFile::exists(state(QStringLiteral("Norvik.dat"))));
 }
 
 void tst_StateFolderMove::sameFolder_changesNothing()
 {
     write(beside(QStringLiteral("Norvik.dat")), "here\r\n");
-    QVERIFY(!StateFolderMove::adoptTextLeftBeside(m_dir->filePath(QStringLiteral("program")),
-                                                  m_dir->filePath(QStringLiteral("program/"))));
+    QVERIFY(!StateFolderMove::adoptNewerText(program(), m_dir->filePath(QStringLiteral("program/"))).adopted);
 }
 
 QTEST_GUILESS_MAIN(tst_StateFolderMove)

@@ -32,6 +32,17 @@ private slots:
         QTest::newRow("overlong slash") << "\xC0\xAF"_ba << Encoding::Windows1252 << u"À¯"_s;
         QTest::newRow("encoded surrogate") << "\xED\xA0\x80"_ba << Encoding::Windows1252 << u"í\u00A0€"_s;
         QTest::newRow("mark then Windows-1252") << "\xEF\xBB\xBF\xE9"_ba << Encoding::Windows1252 << u"é"_s;
+        // "Grüße ✓" of UTF-8 with one stray byte: only that byte is lost, not every letter.
+        QTest::newRow("UTF-8 with a stray byte") << "Gr\xC3\xBC\xC3\x9F"
+                                                    "e \xE2\x9C\x93\xFF"_ba
+                                                 << Encoding::Utf8Repaired << u"Grüße ✓\uFFFD"_s;
+        QTest::newRow("UTF-8 with a cut sequence")
+            << "\xC3\xA9t\xC3\xA9 \xE2\x82"_ba << Encoding::Utf8Repaired << u"été \uFFFD\uFFFD"_s;
+        QTest::newRow("mark, UTF-8, stray byte")
+            << "\xEF\xBB\xBF\xC3\xA9\xC3\xA8\x80"_ba << Encoding::Utf8Repaired << u"éè\uFFFD"_s;
+        // An older tool's text in which one pair of letters happens to be valid UTF-8.
+        QTest::newRow("Windows-1252 with one valid pair")
+            << "\xC3\xA9t\xE9 \xE0 \xE8"_ba << Encoding::Windows1252 << u"Ã©té à è"_s;
         QTest::newRow("UTF-16 LE") << "\xFF\xFEh\0"_ba << Encoding::Utf16LittleEndian << u"h"_s;
         QTest::newRow("UTF-16 BE") << "\xFE\xFF\0h"_ba << Encoding::Utf16BigEndian << u"h"_s;
         QTest::newRow("UTF-16 unpaired surrogates")
@@ -47,6 +58,20 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(TextCodec::detect(bytes), encoding);
         QCOMPARE(TextCodec::decode(bytes), text);
+        Encoding read = Encoding::Utf8;
+        QCOMPARE(TextCodec::decode(bytes, &read), text);
+        QCOMPARE(read, encoding);
+    }
+
+    void isConversion_onlyPlainUtf8IsWrittenBackAsItWas()
+    {
+        QVERIFY(!TextCodec::isConversion(Encoding::Utf8));
+        for (const Encoding other : { Encoding::Utf8WithBom,
+                                      Encoding::Utf8Repaired,
+                                      Encoding::Utf16LittleEndian,
+                                      Encoding::Utf16BigEndian,
+                                      Encoding::Windows1252 })
+            QVERIFY(TextCodec::isConversion(other));
     }
 
     void decodeLineByLine_eachLineInItsOwnEncoding_data()
