@@ -90,11 +90,14 @@ int main(int argc, char *argv[])
 
     // The files live beside the program or in the user's data folder, as the program's folder
     // allows. When that changed since the last run, the newer text of the two is the panel's.
+    // Into the data folder, a text beside the program also fills an empty place; back beside the
+    // program, only an older text of its own gives way: a new copy of the program, in a folder of
+    // its own, starts with its own empty text.
     const QString stateDir = platform::stateDir();
-    const QString otherFolder
-        = stateDir == platform::executableDir() ? platform::userDataDir() : platform::executableDir();
+    const bool besideProgram = stateDir == platform::executableDir();
+    const QString otherFolder = besideProgram ? platform::userDataDir() : platform::executableDir();
     const QString moveNote = StateFolderMove::note(
-        StateFolderMove::adoptNewerText(otherFolder, stateDir), otherFolder, stateDir);
+        StateFolderMove::adoptNewerText(otherFolder, stateDir, !besideProgram), otherFolder, stateDir);
 
     MainForm panel(stateDir);
     panel.setRescueDir(platform::userDataDir());

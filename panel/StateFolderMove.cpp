@@ -74,7 +74,7 @@ Adoption replaceOlder(const QString &newer, const QString &older)
 
 } // namespace
 
-Adoption adoptNewerText(const QString &otherFolder, const QString &stateDir)
+Adoption adoptNewerText(const QString &otherFolder, const QString &stateDir, bool intoEmptyFolder)
 {
     const QDir other(otherFolder);
     const QDir state(stateDir);
@@ -86,7 +86,7 @@ Adoption adoptNewerText(const QString &otherFolder, const QString &stateDir)
         return {};
 
     Adoption adoption;
-    if (copyIfMissing(theirs.filePath(), ours.filePath())) {
+    if (intoEmptyFolder && copyIfMissing(theirs.filePath(), ours.filePath())) {
         adoption.adopted = true;
     } else if (isUsersOwnFile(ours) && theirs.lastModified() > ours.lastModified()
                && !sameBytes(theirs.filePath(), ours.filePath())) {

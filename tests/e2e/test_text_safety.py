@@ -8,6 +8,7 @@ folder and the user's data folder."""
 
 import glob
 import os
+import shutil
 import sys
 import time
 
@@ -42,7 +43,11 @@ class TextSafetyTest(E2ETestCase):
             return f.read()
 
     def data_folder(self):
-        return os.path.join(self.desktop.env["XDG_DATA_HOME"], "Norvik")
+        """The user's data folder of the panel, shared by the tests of this desktop: a test that
+        puts files there takes them away again."""
+        folder = os.path.join(self.desktop.env["XDG_DATA_HOME"], "Norvik")
+        self.addCleanup(shutil.rmtree, folder, True)
+        return folder
 
     def test_killAfterTyping_textSurvivesTheNextStart(self):
         self.write("Norvik.dat", b"from the last run\r\n")
@@ -57,15 +62,17 @@ class TextSafetyTest(E2ETestCase):
         self.assertEqual(again.panel_text_via_clipboard(), b"from the last run\ntyped, then the crash")
 
     def test_folderNoLongerTheUsersAlone_textBesideTheProgramComesAlong(self):
+        data_folder = self.data_folder()
         self.write("Norvik.dat", b"kept beside the program\r\n")
         # Others may write the program's folder now: the files move to the user's data folder.
         os.chmod(self.folder, 0o777)
         panel = self.panel()
+        message = self.read_message(panel, "text-came-along")
+        self.assertIn(os.path.join(data_folder, "Norvik.dat"), message)
         self.assertEqual(panel.panel_text_via_clipboard(), b"kept beside the program")
-        self.shot("text-came-along")
         panel.close_box()
         self.assertEqual(panel.wait_exit(), 0)
-        data = os.path.join(self.desktop.env["XDG_DATA_HOME"], "Norvik", "Norvik.dat")
+        data = os.path.join(data_folder, "Norvik.dat")
         with open(data, "rb") as f:
             self.assertEqual(f.read(), b"kept beside the program\r\n")
         # The original stays where it was.

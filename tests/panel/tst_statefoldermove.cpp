@@ -21,6 +21,7 @@ private Q_SLOTS:
     void olderTextInTheStateFolder_givesWayAndIsKept_data();
     void olderTextInTheStateFolder_givesWayAndIsKept();
     void sameTextNewerOnly_changesNothing();
+    void emptyFolder_takesTheTextOnlyWhenAskedTo();
     void linkBesideProgram_isNotFollowed();
     void sameFolder_changesNothing();
 
@@ -62,7 +63,7 @@ void tst_StateFolderMove::textLeftBeside_isCopied_andStaysThere()
 {
     write(beside(QStringLiteral("Norvik.dat")), "collected\r\n");
     write(beside(QStringLiteral("Norvik.ini")), "[WINDOWPOSITION]\r\ntop=15\r\n");
-    const StateFolderMove::Adoption adoption = StateFolderMove::adoptNewerText(program(), data());
+    const StateFolderMove::Adoption adoption = StateFolderMove::adoptNewerText(program(), data(), true);
     QVERIFY(adoption.adopted);
     QCOMPARE(adoption.keptOlder, QString());
     QCOMPARE(read(state(QStringLiteral("Norvik.dat"))), QByteArray("collected\r\n"));
@@ -76,7 +77,7 @@ void tst_StateFolderMove::dataFolderWithNewerText_isLeftAlone()
     write(beside(QStringLiteral("Norvik.dat")), "old\r\n");
     age(beside(QStringLiteral("Norvik.dat")), 2);
     write(state(QStringLiteral("Norvik.dat")), "newer\r\n");
-    QVERIFY(!StateFolderMove::adoptNewerText(program(), data()).adopted);
+    QVERIFY(!StateFolderMove::adoptNewerText(program(), data(), true).adopted);
     QCOMPARE(read(state(QStringLiteral("Norvik.dat"))), QByteArray("newer\r\n"));
     QCOMPARE(QDir(data()).entryList(QDir::Files), QStringList { QStringLiteral("Norvik.dat") });
 }
@@ -101,7 +102,8 @@ void tst_StateFolderMove::olderTextInTheStateFolder_givesWayAndIsKept()
     const QDateTime olderTime = QFileInfo(older).lastModified();
     write(QDir(otherFolder).filePath(QStringLiteral("Norvik.dat")), "newer text\r\n");
 
-    const StateFolderMove::Adoption adoption = StateFolderMove::adoptNewerText(otherFolder, stateDir);
+    const StateFolderMove::Adoption adoption
+        = StateFolderMove::adoptNewerText(otherFolder, stateDir, intoDataFolder);
     QVERIFY(adoption.adopted);
     QCOMPARE(read(older), QByteArray("newer text\r\n"));
     QCOMPARE(read(QDir(otherFolder).filePath(QStringLiteral("Norvik.dat"))), QByteArray("newer text\r\n"));
@@ -118,7 +120,7 @@ void tst_StateFolderMove::olderTextInTheStateFolder_givesWayAndIsKept()
         qPrintable(note));
 
     // The next start finds the same text on both sides: nothing more moves.
-    QVERIFY(!StateFolderMove::adoptNewerText(otherFolder, stateDir).adopted);
+    QVERIFY(!StateFolderMove::adoptNewerText(otherFolder, stateDir, intoDataFolder).adopted);
     QCOMPARE(QDir(stateDir).entryList({ QStringLiteral("Norvik-older-*") }, QDir::Files).size(), 1);
 }
 
@@ -127,10 +129,17 @@ void tst_StateFolderMove::sameTextNewerOnly_changesNothing()
     write(state(QStringLiteral("Norvik.dat")), "same\r\n");
     age(state(QStringLiteral("Norvik.dat")), 1);
     write(beside(QStringLiteral("Norvik.dat")), "same\r\n");
-    const StateFolderMove::Adoption adoption = StateFolderMove::adoptNewerText(program(), data());
+    const StateFolderMove::Adoption adoption = StateFolderMove::adoptNewerText(program(), data(), true);
     QVERIFY(!adoption.adopted);
     QCOMPARE(StateFolderMove::note(adoption, program(), data()), QString());
     QCOMPARE(QDir(data()).entryList(QDir::Files), QStringList { QStringLiteral("Norvik.dat") });
+}
+
+void tst_StateFolderMove::emptyFolder_takesTheTextOnlyWhenAskedTo()
+{
+    write(state(QStringLiteral("Norvik.dat")), "in the data folder\r\n");
+    QVERIFY(!StateFolderMove::adoptNewerText(data(), program(), false).adopted);
+    QVERIFY(!QFile::exists(beside(QStringLiteral("Norvik.dat"))));
 }
 
 void tst_StateFolderMove::linkBesideProgram_isNotFollowed()
@@ -138,14 +147,15 @@ void tst_StateFolderMove::linkBesideProgram_isNotFollowed()
     write(m_dir->filePath(QStringLiteral("elsewhere.txt")), "not the panel's\r\n");
     QVERIFY(
         QFile::link(m_dir->filePath(QStringLiteral("elsewhere.txt")), beside(QStringLiteral("Norvik.dat"))));
-    QVERIFY(!StateFolderMove::adoptNewerText(program(), data()).adopted);
+    QVERIFY(!StateFolderMove::adoptNewerText(program(), data(), true).adopted);
     QVERIFY(!QFile::exists(state(QStringLiteral("Norvik.dat"))));
 }
 
 void tst_StateFolderMove::sameFolder_changesNothing()
 {
     write(beside(QStringLiteral("Norvik.dat")), "here\r\n");
-    QVERIFY(!StateFolderMove::adoptNewerText(program(), m_dir->filePath(QStringLiteral("program/"))).adopted);
+    QVERIFY(!StateFolderMove::adoptNewerText(program(), m_dir->filePath(QStringLiteral("program/")), true)
+                 .adopted);
 }
 
 QTEST_GUILESS_MAIN(tst_StateFolderMove)
