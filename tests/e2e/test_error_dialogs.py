@@ -95,7 +95,9 @@ class ErrorDialogTest(E2ETestCase):
         # the text that could not be saved is not lost without a word.
         self.write("test.ini", "[ERRORS]\r\n75=5|x|3\r\n70=abc\r\n61=2|x|300\r\n57=-1|x|-1\r\n53=%s\r\n"
                    % ("|" * 40))
-        self.write("Norvik.dat", "earlier\r\n")
+        # A folder in the place of the text file: a text read from a file and left unchanged is
+        # not written at the end, so an unwritable file of text would fail nothing.
+        os.mkdir(self.path("Norvik.dat"))
         self.write_geometry(left_px=300, top_px=90)
         # Nothing typed: a change would be saved (and fail) while the panel runs as well.
         panel = self.end_with_unwritable("Norvik.dat")
@@ -106,7 +108,7 @@ class ErrorDialogTest(E2ETestCase):
         self.assertIn("_NET_WM_STATE_ABOVE", self.desktop.net_wm_state(dialogs[0]))
         self.assertEqual(self.close_dialogs(panel), 1)
         self.assertEqual(panel.wait_exit(30), 0)
-        self.assertEqual(self.read_bytes("Norvik.dat"), b"earlier\r\n")
+        self.assertTrue(os.path.isdir(self.path("Norvik.dat")))
 
     def rescue_files(self):
         data_home = self.desktop.env["XDG_DATA_HOME"]
@@ -140,7 +142,7 @@ class ErrorDialogTest(E2ETestCase):
 
     def test_configError_opensInFrontOfTheErrorDialogWithTheFocus(self):
         self.write_geometry(left_px=300, top_px=90)
-        self.write("Norvik.dat", "earlier\r\n")
+        os.mkdir(self.path("Norvik.dat"))
         panel = self.end_with_unwritable("Norvik.dat")
         dialog = wait_until("the error dialog", self.dialogs, 10)[0]
         c = self.desktop.client_geometry(dialog)
