@@ -18,8 +18,9 @@ namespace read_write_INI {
 // A failure is handed to the read reporter and the result so far is returned.
 QString read_ini(const QString &file, const QString &section, const QString &key, const QString &def);
 
-// Writes the value when the file exists (a missing file is skipped silently). Any failure,
-// including a refused write, is handed to the write reporter; nothing reaches the caller.
+// Writes the value when the file exists (a missing file is skipped silently). A read-only file is
+// its user's lock on it: the write is refused, silently. Any other failure is handed to the write
+// reporter; nothing reaches the caller.
 void write_ini(const QString &file, const QString &section, const QString &key, const QString &value);
 
 // Writes several keys of one section as one replacement of the file, with the bytes that
