@@ -19,6 +19,7 @@ namespace {
 
 const QString kDat = QStringLiteral("Norvik.dat");
 const QString kIni = QStringLiteral("Norvik.ini");
+const QString kErrorSettings = QStringLiteral("test.ini");
 
 // A file someone else put there (the folder may be shared now) is no text of the user's.
 bool isUsersOwnFile(const QFileInfo &info)
@@ -92,8 +93,11 @@ Adoption adoptNewerText(const QString &otherFolder, const QString &stateDir, boo
                && !sameBytes(theirs.filePath(), ours.filePath())) {
         adoption = replaceOlder(theirs.filePath(), ours.filePath());
     }
-    if (adoption.adopted)
-        copyIfMissing(other.filePath(kIni), state.filePath(kIni));
+    // The settings come along, or the user's place, pin and error choices stay behind unseen.
+    if (adoption.adopted) {
+        for (const QString &settings : { kIni, kErrorSettings })
+            copyIfMissing(other.filePath(settings), state.filePath(settings));
+    }
     return adoption;
 }
 

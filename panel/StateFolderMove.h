@@ -21,7 +21,8 @@ struct Adoption
 // Copies Norvik.dat from `otherFolder` into `stateDir` when it is a plain file of the user's own
 // (not a link) and `stateDir` holds an older one with other bytes: that one is renamed to a
 // Norvik-older-<its time>.dat beside it first, never deleted. With `intoEmptyFolder`, also when
-// `stateDir` holds no Norvik.dat. Norvik.ini comes along when `stateDir` has none. The originals
+// `stateDir` holds no Norvik.dat. Norvik.ini and the error settings (test.ini) come along when
+// `stateDir` has none. The originals
 // in `otherFolder` stay where they are.
 Adoption adoptNewerText(const QString &otherFolder, const QString &stateDir, bool intoEmptyFolder);
 

@@ -63,13 +63,17 @@ void tst_StateFolderMove::textLeftBeside_isCopied_andStaysThere()
 {
     write(beside(QStringLiteral("Norvik.dat")), "collected\r\n");
     write(beside(QStringLiteral("Norvik.ini")), "[WINDOWPOSITION]\r\ntop=15\r\n");
+    write(beside(QStringLiteral("test.ini")), "[ERRORS]\r\n53=16|disk|3\r\n");
     const StateFolderMove::Adoption adoption = StateFolderMove::adoptNewerText(program(), data(), true);
     QVERIFY(adoption.adopted);
     QCOMPARE(adoption.keptOlder, QString());
     QCOMPARE(read(state(QStringLiteral("Norvik.dat"))), QByteArray("collected\r\n"));
     QCOMPARE(read(state(QStringLiteral("Norvik.ini"))), QByteArray("[WINDOWPOSITION]\r\ntop=15\r\n"));
+    QCOMPARE(read(state(QStringLiteral("test.ini"))), QByteArray("[ERRORS]\r\n53=16|disk|3\r\n"));
+    // Copies: the files beside the program are never moved or deleted.
     QCOMPARE(read(beside(QStringLiteral("Norvik.dat"))), QByteArray("collected\r\n"));
     QCOMPARE(read(beside(QStringLiteral("Norvik.ini"))), QByteArray("[WINDOWPOSITION]\r\ntop=15\r\n"));
+    QCOMPARE(read(beside(QStringLiteral("test.ini"))), QByteArray("[ERRORS]\r\n53=16|disk|3\r\n"));
 }
 
 void tst_StateFolderMove::dataFolderWithNewerText_isLeftAlone()
