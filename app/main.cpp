@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "errors/FailureReporting.h"
 #include "panel/MainForm.h"
+#include "panel/ShutdownSignals.h"
 #include "panel/StateFolderMove.h"
 #include "platform/AppInfo.h"
 #include "platform/MessageBox.h"
@@ -41,6 +42,9 @@ void tellUnanswered(const QString &productName, const QString &stateDir)
 
 int main(int argc, char *argv[])
 {
+    // Before anything: a SIGTERM that comes before the panel can end would end the process on
+    // the spot.
+    ShutdownSignals::holdUntilTaken();
     const platform::VersionInfo version = platform::versionInfo();
     const QString versionNumber
         = QStringLiteral("%1.%2.%3").arg(version.major).arg(version.minor).arg(version.revision);
@@ -76,7 +80,11 @@ int main(int argc, char *argv[])
 
     // A panel already running on these files takes the command line over; this start ends.
     platform::SingleInstance instance(platform::stateDir());
-    switch (instance.claim(request.file)) {
+    const platform::SingleInstance::Claim claim = instance.claim(request.file);
+    // A start without a panel has nothing to save: a signal ends it as usual.
+    if (claim != platform::SingleInstance::Claim::Primary)
+        ShutdownSignals::stopHolding();
+    switch (claim) {
     case platform::SingleInstance::Claim::Primary:
         break;
     case platform::SingleInstance::Claim::HandedOver:
