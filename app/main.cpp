@@ -26,11 +26,8 @@ void print(std::FILE *stream, const QString &text)
 }
 
 // A start that ends without a panel says why, also to a user who started it from a menu.
-void tellUnanswered(const QString &productName, const QString &stateDir)
+void tell(const QString &productName, const QString &text)
 {
-    const QString text = QStringLiteral("Another %1 holds the files in %2 but does not answer. Close it "
-                                        "(or end it, if it hangs) and start %1 again.")
-                             .arg(productName, QDir::toNativeSeparators(stateDir));
     print(stderr, text + u'\n');
     // On Qt's platforms without a screen no one could close the box.
     const QString qpa = QGuiApplication::platformName();
@@ -90,7 +87,14 @@ int main(int argc, char *argv[])
     case platform::SingleInstance::Claim::HandedOver:
         return 0;
     case platform::SingleInstance::Claim::Unanswered:
-        tellUnanswered(version.productName, platform::stateDir());
+        tell(
+            version.productName,
+            QStringLiteral("Another %1 holds the files in %2 but does not answer. Close it (or end it, if it "
+                           "hangs) and start %1 again.")
+                .arg(version.productName, QDir::toNativeSeparators(platform::stateDir())));
+        return kExitUnanswered;
+    case platform::SingleInstance::Claim::Refused:
+        tell(version.productName, instance.refusal());
         return kExitUnanswered;
     }
 
