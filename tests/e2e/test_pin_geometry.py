@@ -142,7 +142,8 @@ class GeometryTest(E2ETestCase):
         g = panel.outer()
         self.assertTrue(g.width > 100 and g.height > 100, g)
         self.assertEqual((g.x, g.y), (300, 90))
-        self.end(panel)
+        panel.close_box()
+        self.assertEqual(panel.wait_exit(), 0)
         stored = self.read_ini_numbers()
         self.assertEqual((stored["width"], stored["height"]),
                          (g.width * TWIPS_PER_PIXEL, g.height * TWIPS_PER_PIXEL), stored)
