@@ -46,7 +46,8 @@ public:
 
     // The lock and the socket live in a folder of the user's alone (the runtime folder, or one of
     // the user's own in the temporary folder), under a name derived from the state folder, so
-    // each user and each folder has its own.
+    // each user and each folder has its own. Where no such folder can be had, a lock on a file in
+    // the state folder guards it, and the socket has a name in no folder (on Linux).
     explicit SingleInstance(const QString &stateDir, QObject *parent = nullptr);
     ~SingleInstance() override;
 
