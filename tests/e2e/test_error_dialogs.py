@@ -115,6 +115,10 @@ class ErrorDialogTest(E2ETestCase):
         return {os.path.join(d, f) for d, _, files in os.walk(data_home) for f in files
                 if f.startswith("Norvik-rescued-")}
 
+    @staticmethod
+    def rescues_in(folder):
+        return {f for f in os.listdir(folder) if f.startswith("Norvik-rescued-")}
+
     def test_failedEndSave_keepsTheTextInARescueFile_andSavesItAfterOk(self):
         earlier_rescues = self.rescue_files()
         self.write("Norvik.dat", "earlier\r\n")
@@ -147,9 +151,12 @@ class ErrorDialogTest(E2ETestCase):
         os.makedirs(data, exist_ok=True)
         runtime = tempfile.mkdtemp(prefix="norvik-e2e-runtime-")
         tmp = tempfile.mkdtemp(prefix="norvik-e2e-tmp-")
-        for folder in (runtime, tmp, data):
+        for folder in (runtime, tmp):
             self.addCleanup(shutil.rmtree, folder, True)
+        for folder in (runtime, tmp, data):
             self.addCleanup(subprocess.run, ["chattr", "-i", folder], capture_output=True)
+        places = (data, self.folder, runtime, tmp)
+        earlier_rescues = {folder: self.rescues_in(folder) for folder in places}
         env = dict(self.desktop.env, XDG_RUNTIME_DIR=runtime, TMPDIR=tmp)
         self.write("Norvik.dat", "earlier\r\n")
         self.write_geometry(left_px=300, top_px=90)
@@ -157,15 +164,15 @@ class ErrorDialogTest(E2ETestCase):
         panel.type_text(" typed")
         wait_until("the autosave", lambda: b"typed" in panel.dat(), 20)
         shown_at = panel.outer()
-        for folder in (data, self.folder, runtime, tmp):
+        for folder in places:
             self.make_unwritable(folder)
         self.desktop.type_text(" last")
         panel.close_box()
         wait_until("the error dialog", self.dialogs, 60)
         self.shot("kept-nowhere")
         # Not a word of an empty rescue file: there is none.
-        for folder in (data, self.folder, runtime, tmp):
-            self.assertEqual([f for f in os.listdir(folder) if f.startswith("Norvik-rescued-")], [], folder)
+        for folder in places:
+            self.assertEqual(self.rescues_in(folder) - earlier_rescues[folder], set(), folder)
         self.assertEqual(self.close_dialogs(panel), 1)
         # The panel stays where it was, with its text, for the user to copy it out.
         self.assertTrue(panel.alive())
