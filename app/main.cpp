@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "errors/FailureReporting.h"
 #include "panel/MainForm.h"
+#include "panel/ShutdownSignals.h"
 #include "panel/StateFolderMove.h"
 #include "platform/AppInfo.h"
 #include "platform/MessageBox.h"
@@ -25,11 +26,8 @@ void print(std::FILE *stream, const QString &text)
 }
 
 // A start that ends without a panel says why, also to a user who started it from a menu.
-void tellUnanswered(const QString &productName, const QString &stateDir)
+void tell(const QString &productName, const QString &text)
 {
-    const QString text = QStringLiteral("Another %1 holds the files in %2 but does not answer. Close it "
-                                        "(or end it, if it hangs) and start %1 again.")
-                             .arg(productName, QDir::toNativeSeparators(stateDir));
     print(stderr, text + u'\n');
     // On Qt's platforms without a screen no one could close the box.
     const QString qpa = QGuiApplication::platformName();
@@ -41,6 +39,9 @@ void tellUnanswered(const QString &productName, const QString &stateDir)
 
 int main(int argc, char *argv[])
 {
+    // Before anything: a SIGTERM that comes before the panel can end would end the process on
+    // the spot.
+    ShutdownSignals::holdUntilTaken();
     const platform::VersionInfo version = platform::versionInfo();
     const QString versionNumber
         = QStringLiteral("%1.%2.%3").arg(version.major).arg(version.minor).arg(version.revision);
@@ -76,13 +77,24 @@ int main(int argc, char *argv[])
 
     // A panel already running on these files takes the command line over; this start ends.
     platform::SingleInstance instance(platform::stateDir());
-    switch (instance.claim(request.file)) {
+    const platform::SingleInstance::Claim claim = instance.claim(request.file);
+    // A start without a panel has nothing to save: a signal ends it as usual.
+    if (claim != platform::SingleInstance::Claim::Primary)
+        ShutdownSignals::stopHolding();
+    switch (claim) {
     case platform::SingleInstance::Claim::Primary:
         break;
     case platform::SingleInstance::Claim::HandedOver:
         return 0;
     case platform::SingleInstance::Claim::Unanswered:
-        tellUnanswered(version.productName, platform::stateDir());
+        tell(
+            version.productName,
+            QStringLiteral("Another %1 holds the files in %2 but does not answer. Close it (or end it, if it "
+                           "hangs) and start %1 again.")
+                .arg(version.productName, QDir::toNativeSeparators(platform::stateDir())));
+        return kExitUnanswered;
+    case platform::SingleInstance::Claim::Refused:
+        tell(version.productName, instance.refusal());
         return kExitUnanswered;
     }
 

@@ -96,7 +96,8 @@ protected:
 private:
     // Where the panel is in its life: Form_Load takes it from Created through Loading (restore,
     // slide-in) to Running, Form_Unload through Unloading (last save, slide-out) to Ended. Always
-    // forwards, and only through setStage().
+    // forwards, and only through setStage(); only an end that could keep the text nowhere goes
+    // back from Unloading to Running.
     enum class Stage {
         Created,
         Loading,
@@ -126,7 +127,12 @@ private:
     void bringBackOnScreen();
     void endRequested();
     void endEditing();
-    void saveOrRescue();
+    // The last save; a text it cannot write goes to a rescue file. `kept` turns false when not
+    // even that could be written. Throws the failure to show.
+    void saveOrRescue(bool &kept);
+    // Back to Running after an end that could keep the text nowhere.
+    void runOn();
+    void addTrayIcon();
     void readPanelText(const QString &dat);
     void keepUnreadText(const QString &dat, const QString &why);
     void textChanged();

@@ -10,6 +10,9 @@ namespace {
 
 // Far beyond any screen, yet small enough that the pixel value of a geometry fits an int.
 constexpr double kLargestGeometry = 1.0e8;
+// Less than one pixel (15 twips at 96 DPI, fewer on a denser screen): a window of that size shows
+// nothing, and kept, it would be stored again at every end.
+constexpr double kSmallestSize = 15;
 
 std::optional<double> number(const QString &text)
 {
@@ -38,7 +41,7 @@ std::optional<double> edgeValue(const QString &text)
 std::optional<double> sizeValue(const QString &text)
 {
     const std::optional<double> value = number(text);
-    if (!value || *value < 0 || *value > kLargestGeometry)
+    if (!value || *value < kSmallestSize || *value > kLargestGeometry)
         return std::nullopt;
     return value;
 }
@@ -65,7 +68,7 @@ QString edgeText(double twips)
 
 std::optional<QString> sizeText(double twips)
 {
-    if (!(twips > 0))
+    if (!(twips >= kSmallestSize))
         return std::nullopt;
     return wholeTwips(twips);
 }

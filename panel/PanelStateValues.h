@@ -14,7 +14,8 @@ namespace PanelStateValues {
 // A stored top or left; empty when the text is no usable number.
 std::optional<double> edgeValue(const QString &text);
 
-// A stored height or width; empty when the text is no usable number or is negative.
+// A stored height or width; empty when the text is no usable number or a size that shows nothing
+// (less than a pixel), which counts as missing.
 std::optional<double> sizeValue(const QString &text);
 
 // A stored pin state: "True" and "False" in any letter case, or a number (true when not 0);
@@ -27,7 +28,8 @@ QString wholeTwips(double twips);
 // A top or left to store: the whole twips, "0" when the value is 0 or less.
 QString edgeText(double twips);
 
-// A height or width to store: the whole twips; empty when the value is 0 or less (not stored).
+// A height or width to store: the whole twips; empty when the window shows nothing at that size
+// (less than a pixel; not stored).
 std::optional<QString> sizeText(double twips);
 
 QString onFrontText(bool onFront);

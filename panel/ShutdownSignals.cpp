@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -29,6 +30,15 @@ void onSignal(int)
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_sockets[0], &byte, 1);
     errno = savedErrno;
+}
+
+void setHeld(bool held)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kSignals)
+        sigaddset(&set, signal);
+    ::pthread_sigmask(held ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
 }
 
 bool openSockets()
@@ -61,6 +71,22 @@ ShutdownSignals::ShutdownSignals(QObject *parent)
     action.sa_flags = SA_RESTART;
     for (int i = 0; i < kSignalCount; ++i)
         ::sigaction(kSignals[i], &action, &g_previous[i]);
+    // A signal held since the start arrives now, at the handler.
+    setHeld(false);
+#endif
+}
+
+void ShutdownSignals::holdUntilTaken()
+{
+#ifdef Q_OS_UNIX
+    setHeld(true);
+#endif
+}
+
+void ShutdownSignals::stopHolding()
+{
+#ifdef Q_OS_UNIX
+    setHeld(false);
 #endif
 }
 

@@ -18,6 +18,13 @@ public:
     explicit ShutdownSignals(QObject *parent = nullptr);
     ~ShutdownSignals() override;
 
+    // From the first line of the program on: the signals wait until an instance takes them, so
+    // one that comes while the panel starts ends it as the close box would, not on the spot.
+    // Threads started meanwhile keep them blocked, and the instance's thread takes them.
+    static void holdUntilTaken();
+    // For a start that ends without a panel: held signals act as they would have, at once.
+    static void stopHolding();
+
 Q_SIGNALS:
     void requested();
 

@@ -53,6 +53,19 @@ QString channelFolder()
     return dir;
 }
 #else
+QString strangerAt(const QString &name)
+{
+    if (name.startsWith(QChar(u'\0'))) {
+        return QStringLiteral("Another user has taken the name of this panel's socket. Set XDG_RUNTIME_DIR "
+                              "to a folder of your own (mode 0700) and start Norvik again.");
+    }
+    return QStringLiteral("The socket %1 belongs to another user, not to a panel of yours: someone could "
+                          "put it there while the folder %2 was open to others. Remove the socket (the "
+                          "folder is yours) and start Norvik again, or set XDG_RUNTIME_DIR to a folder "
+                          "of your own (mode 0700).")
+        .arg(name, QFileInfo(name).path());
+}
+
 // The socket's name follows from the state folder, so anyone can work it out: in a folder that
 // others may write, another user could bind it first and be handed the user's files, or keep
 // every start waiting. The runtime folder is the user's alone and emptied at log-out; without
@@ -61,11 +74,8 @@ QString channelFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString own = QDir::tempPath() + QStringLiteral("/norvik-") + QString::number(::geteuid());
-    const QString folder
-        = userOnlyFolder(QDir::isAbsolutePath(runtime) ? QDir::cleanPath(runtime) : QString(), own);
-    if (folder.isEmpty())
-        qWarning("Norvik: neither $XDG_RUNTIME_DIR nor %s is a folder of this user's alone", qPrintable(own));
-    return folder;
+    // Empty when neither is the user's alone: claim() then guards with what no one else can take.
+    return userOnlyFolder(QDir::isAbsolutePath(runtime) ? QDir::cleanPath(runtime) : QString(), own);
 }
 #endif
 
@@ -85,11 +95,14 @@ SingleInstance::SingleInstance(const QString &stateDir, QObject *parent)
     // its age.
     m_lock->setStaleLockTime(0);
 #else
-    // Without a folder of its own, no socket: the start runs a panel without the guard.
+    // Without a folder of its own, no socket there: claim() turns to the fallbacks.
     if (!dir.isEmpty()) {
         m_lockPath = dir + u'/' + name + QStringLiteral(".lock");
         m_serverName = dir + u'/' + name + QStringLiteral(".socket");
     }
+    m_folderLockPath = QDir(stateDir).filePath(QStringLiteral("Norvik.lock"));
+    // The user's id in the name: another user's panel of the same folder has a name of its own.
+    m_abstractName = abstractName(QStringLiteral("norvik-%1-%2").arg(::geteuid()).arg(folderKey(stateDir)));
 #endif
 }
 
@@ -119,10 +132,14 @@ SingleInstance::Claim SingleInstance::claim(const QString &commandLine, int pati
         case Listen::Listening:
             return Claim::Primary;
         case Listen::Failed:
-            // No socket can be made (no folder of the user's alone, or an unwritable one): a
-            // panel without the guard is better than none.
-            qWarning("Norvik: no socket for this panel in a folder of the user's alone; it runs without "
-                     "the guard against a second panel on its files");
+            // No socket in a folder of the user's alone (none to be had, or a path too long for
+            // a socket): a guard that no one else can take. "Could not listen" never means "the
+            // only panel".
+            if (!m_withoutFolder)
+                return claimWithoutFolder(request, deadline);
+            // Even the name in no folder failed: nothing is left to guard the files with.
+            qWarning("Norvik: no socket for this panel; it runs without the guard against a second "
+                     "panel on its files");
             return Claim::Primary;
         case Listen::InUse:
             break;
@@ -139,9 +156,10 @@ SingleInstance::Claim SingleInstance::claim(const QString &commandLine, int pati
                     return Claim::Primary;
                 break;
             case Listener::Stranger:
-                // Another user's socket in the user's own folder: it is sent nothing, and the
-                // panel it may stand for is not doubled.
-                return Claim::Unanswered;
+                // Another user's socket where the panel's must be: it is sent nothing, and the
+                // panel it may stand for is not doubled. The user learns whose it is.
+                m_refusal = strangerAt(m_serverName);
+                return Claim::Refused;
             case Listener::Ours:
                 break;
             }
@@ -155,8 +173,49 @@ SingleInstance::Claim SingleInstance::claim(const QString &commandLine, int pati
 }
 
 #ifndef Q_OS_WIN
+SingleInstance::Claim SingleInstance::claimWithoutFolder(const QString &commandLine,
+                                                         const QDeadlineTimer &deadline)
+{
+    // The state folder is the user's alone, and the lock file only the user may open: no one
+    // else can hold it. The name in no folder carries later starts' files to the panel that holds
+    // it; should another user have bound it first, later starts still find the lock held.
+    m_withoutFolder = true;
+    m_lockPath.clear();
+    m_serverName = m_abstractName;
+    m_folderLock = std::make_unique<FileLock>();
+    for (;;) {
+        switch (m_folderLock->tryLock(m_folderLockPath)) {
+        case FileLock::Result::Held:
+            if (!m_serverName.isEmpty() && listen() != Listen::Listening)
+                qWarning("Norvik: later starts cannot hand their file to this panel (its socket's name "
+                         "is taken); they will say so");
+            return Claim::Primary;
+        case FileLock::Result::Failed:
+            // No lock in the state folder (one that cannot be written): the name alone guards.
+            m_folderLock.reset();
+            if (m_serverName.isEmpty()) {
+                qWarning("Norvik: no socket and no lock for this panel; it runs without the guard "
+                         "against a second panel on its files");
+                return Claim::Primary;
+            }
+            return claim(commandLine, int(qMax<qint64>(0, deadline.remainingTime())));
+        case FileLock::Result::Busy:
+            break;
+        }
+        // A panel of the user's holds the files: it takes the file, or is starting or ending.
+        if (!m_serverName.isEmpty() && handOver(commandLine, deadline) == Handoff::Taken)
+            return Claim::HandedOver;
+        if (deadline.hasExpired())
+            return Claim::Unanswered;
+        QThread::msleep(kRetryMs);
+    }
+}
+
 bool SingleInstance::takeOverDeadSocket()
 {
+    // A name in no folder goes with its process: no one listens there, so it is free.
+    if (m_lockPath.isEmpty())
+        return listen() == Listen::Listening;
     // A socket that refuses connections was left by a run that died. Starts that find it at the
     // same time take turns, so only one of them removes it and listens.
     QLockFile turn(m_lockPath);
@@ -223,6 +282,9 @@ void SingleInstance::setHandler(Handler handler)
 void SingleInstance::release()
 {
     m_listener.reset();
+#ifndef Q_OS_WIN
+    m_folderLock.reset();
+#endif
     if (m_lock && m_lock->isLocked())
         m_lock->unlock();
 }

@@ -15,6 +15,7 @@ class QLockFile;
 namespace platform {
 
 class LocalListener;
+class FileLock;
 
 // One running panel per state folder. The first start listens on a local socket named after the
 // folder; a later start hands its command line to the running panel and ends. A socket (or, on
@@ -39,11 +40,14 @@ public:
         Primary, // this process runs the panel of the folder
         HandedOver, // the running panel took the command line: this process ends
         Unanswered, // a panel holds the folder but does not answer: this process ends without one
+        Refused, // another user's socket sits where the panel's must be: this process ends without
+                 // one; refusal() says what is wrong and what to do
     };
 
     // The lock and the socket live in a folder of the user's alone (the runtime folder, or one of
     // the user's own in the temporary folder), under a name derived from the state folder, so
-    // each user and each folder has its own.
+    // each user and each folder has its own. Where no such folder can be had, a lock on a file in
+    // the state folder guards it, and the socket has a name in no folder (on Linux).
     explicit SingleInstance(const QString &stateDir, QObject *parent = nullptr);
     ~SingleInstance() override;
 
@@ -65,6 +69,8 @@ public:
     // The lock that orders the take-over of a dead panel's socket (on Windows: the panel's lock).
     QString lockPath() const { return m_lockPath; }
     QString serverName() const { return m_serverName; }
+    // Why the claim was Refused, and what the user can do, in a sentence or two.
+    QString refusal() const { return m_refusal; }
 
 private:
     enum class Handoff { Taken, Ending, NoServer };
@@ -73,11 +79,21 @@ private:
     Listen listen();
 #ifndef Q_OS_WIN
     bool takeOverDeadSocket();
+    Claim claimWithoutFolder(const QString &commandLine, const QDeadlineTimer &deadline);
 #endif
     char answer(const QString &commandLine);
 
     QString m_lockPath;
     QString m_serverName;
+    QString m_refusal;
+#ifndef Q_OS_WIN
+    // Without a folder of the user's alone for the socket: the state folder's own lock and a name
+    // in no folder.
+    QString m_folderLockPath;
+    QString m_abstractName;
+    bool m_withoutFolder = false;
+    std::unique_ptr<FileLock> m_folderLock;
+#endif
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<LocalListener> m_listener;
     Handler m_handler;

@@ -13,6 +13,7 @@
 //   each MS TEXT...       copies each (blank-separated) TEXT in turn, one every MS milliseconds
 //   big BYTES             copies a text of BYTES bytes (lines of digits), served in INCR pieces
 //   hang TEXT             copies TEXT and stops itself at once (SIGSTOP), as a stopped program
+//   integer N             offers text, but answers the text targets with the INTEGER N
 
 #include <xcb/xcb.h>
 
@@ -57,6 +58,8 @@ struct Offer
     bool secret = false;
     bool image = false;
     xcb_timestamp_t since = 0;
+    // Offers text, but what it gives for it is a number: four bytes, NULs among them.
+    bool integer = false;
 };
 Offer offer;
 bool owning = false;
@@ -150,6 +153,11 @@ void answer(const xcb_selection_request_event_t *req)
         static const unsigned char png[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
         xcb_change_property(
             c, XCB_PROP_MODE_REPLACE, req->requestor, property, atom("image/png"), 8, sizeof png, png);
+        notify.property = property;
+    } else if (current && offer.integer && textTarget) {
+        const uint32_t number = uint32_t(std::strtoul(offer.text.c_str(), nullptr, 10));
+        xcb_change_property(
+            c, XCB_PROP_MODE_REPLACE, req->requestor, property, XCB_ATOM_INTEGER, 32, 1, &number);
         notify.property = property;
     } else if (current && !offer.image && textTarget) {
         const xcb_atom_t type
@@ -249,6 +257,8 @@ void command(const std::string &line)
         own({ rest, true });
     } else if (verb == "image") {
         own({ {}, false, true });
+    } else if (verb == "integer") {
+        own({ rest, false, false, 0, true });
     } else if (verb == "big") {
         std::string text;
         const size_t bytes = std::strtoull(rest.c_str(), nullptr, 10);

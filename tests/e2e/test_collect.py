@@ -148,6 +148,22 @@ class CollectTest(E2ETestCase):
         time.sleep(1)
         self.assertEqual(self.end(panel), "first\r\nsecond\r\n\r\n")
 
+    def test_numberOfferedAsText_addsNothing(self):
+        # An owner that offers text but answers with an INTEGER: its bytes (NULs among them) are
+        # no text. Collect mode adds nothing; "from Clipboard" adds the line break alone, as for a
+        # clipboard without text.
+        panel = self.panel()
+        owner = self.owner()
+        self.tell(owner, "copy first")
+        self.dat_holds(panel, ["first"])
+        self.tell(owner, "integer 7")
+        time.sleep(1)
+        panel.click_menu("from Clipboard")
+        self.dat_holds(panel, ["first", ""])
+        self.tell(owner, "copy second")
+        self.dat_holds(panel, ["first", "", "second"])
+        self.assertEqual(self.end(panel), "first\r\n\r\nsecond\r\n\r\n")
+
     def test_sameTextAnnouncedAnew_collectedOnce_untilSomethingElseIsCopied(self):
         panel = self.panel()
         owner = self.owner()

@@ -6,8 +6,10 @@
 
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -115,6 +117,10 @@ class ErrorDialogTest(E2ETestCase):
         return {os.path.join(d, f) for d, _, files in os.walk(data_home) for f in files
                 if f.startswith("Norvik-rescued-")}
 
+    @staticmethod
+    def rescues_in(folder):
+        return {f for f in os.listdir(folder) if f.startswith("Norvik-rescued-")}
+
     def test_failedEndSave_keepsTheTextInARescueFile_andSavesItAfterOk(self):
         earlier_rescues = self.rescue_files()
         self.write("Norvik.dat", "earlier\r\n")
@@ -138,6 +144,51 @@ class ErrorDialogTest(E2ETestCase):
         self.assertEqual(len(dialog), 1)
         self.assertEqual(self.close_dialogs(panel), 1)
         self.assertEqual(panel.wait_exit(30), 0)
+        self.assertEqual(panel.dat(), b"earlier typed last\r\n")
+
+    def test_textKeptNowhere_panelStaysWithItsText_andEndsOnceItCanBeSaved(self):
+        # Every place that could take the text: the user's data folder, the program's folder (the
+        # state folder here), the runtime folder and the temporary folder. None takes a file.
+        data = os.path.join(self.desktop.env["XDG_DATA_HOME"], "Norvik")
+        os.makedirs(data, exist_ok=True)
+        runtime = tempfile.mkdtemp(prefix="norvik-e2e-runtime-")
+        tmp = tempfile.mkdtemp(prefix="norvik-e2e-tmp-")
+        for folder in (runtime, tmp):
+            self.addCleanup(shutil.rmtree, folder, True)
+        for folder in (runtime, tmp, data):
+            self.addCleanup(subprocess.run, ["chattr", "-i", folder], capture_output=True)
+        places = (data, self.folder, runtime, tmp)
+        earlier_rescues = {folder: self.rescues_in(folder) for folder in places}
+        env = dict(self.desktop.env, XDG_RUNTIME_DIR=runtime, TMPDIR=tmp)
+        self.write("Norvik.dat", "earlier\r\n")
+        self.write_geometry(left_px=300, top_px=90)
+        panel = self.panel(env=env)
+        panel.type_text(" typed")
+        wait_until("the autosave", lambda: b"typed" in panel.dat(), 20)
+        shown_at = panel.outer()
+        for folder in places:
+            self.make_unwritable(folder)
+        self.desktop.type_text(" last")
+        panel.close_box()
+        wait_until("the error dialog", self.dialogs, 60)
+        self.shot("kept-nowhere")
+        # Not a word of an empty rescue file: there is none.
+        for folder in places:
+            self.assertEqual(self.rescues_in(folder) - earlier_rescues[folder], set(), folder)
+        self.assertEqual(self.close_dialogs(panel), 1)
+        # The panel stays where it was, with its text, for the user to copy it out.
+        self.assertTrue(panel.alive())
+        self.assertEqual((self.desktop.window_info(panel.wid) or {}).get("map_state"), "IsViewable")
+        self.assertEqual(panel.outer(), shown_at)
+        self.assertEqual(panel.panel_text_via_clipboard(), b"earlier typed last")
+        self.assertEqual(self.read_bytes("Norvik.dat"), b"earlier typed\r\n")
+
+        # The user makes room in the program's folder and ends the panel again.
+        subprocess.run(["chattr", "-i", self.folder], capture_output=True)
+        os.chmod(self.folder, 0o755)
+        panel.close_box()
+        self.assertEqual(panel.wait_exit(60), 0)
+        self.assertEqual(self.dialogs(), [])
         self.assertEqual(panel.dat(), b"earlier typed last\r\n")
 
     def test_configError_opensInFrontOfTheErrorDialogWithTheFocus(self):

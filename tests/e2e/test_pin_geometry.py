@@ -135,6 +135,19 @@ class GeometryTest(E2ETestCase):
         g = panel.outer()
         self.assertTrue(g.x < 1280 and g.y < 800 and g.x + g.width > 0 and g.y + g.height > 0, g)
 
+    def test_sizeThatShowsNothing_isTakenAsMissing(self):
+        # A size of 0 would make a window of one pixel, stored again at its end.
+        self.write("Norvik.ini", "[WINDOWPOSITION]\r\ntop=1350\r\nleft=4500\r\nheight=0\r\nwidth=0\r\n")
+        panel = self.panel()
+        g = panel.outer()
+        self.assertTrue(g.width > 100 and g.height > 100, g)
+        self.assertEqual((g.x, g.y), (300, 90))
+        panel.close_box()
+        self.assertEqual(panel.wait_exit(), 0)
+        stored = self.read_ini_numbers()
+        self.assertEqual((stored["width"], stored["height"]),
+                         (g.width * TWIPS_PER_PIXEL, g.height * TWIPS_PER_PIXEL), stored)
+
     def test_windowPartlyOnScreen_staysWhereStored(self):
         self.write_geometry(left_px=1100, top_px=300, width_px=400, height_px=300)
         panel = self.panel()
@@ -157,6 +170,30 @@ class SessionEndTest(E2ETestCase):
                 panel.wait_exit()
                 self.assertEqual(panel.dat(), ("saved on %s\r\n" % sig.name).encode())
                 self.assertRegex(panel.ini().get("width", ""), r"^\d+$")
+
+    @staticmethod
+    def _signals_held(pid):
+        """The signals a process blocks (its main thread), as /proc shows them."""
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("SigBlk:"):
+                    return int(line.split()[1], 16)
+        return 0
+
+    def test_sigtermWhileStarting_endsAsTheCloseBoxWould(self):
+        # A session that ends, or a user who changes their mind, right as the panel starts.
+        self.write_geometry(left_px=300, top_px=90, width_px=420, height_px=330)
+        self.write("Norvik.dat", b"kept\r\n")
+        panel = self.panel(start=False)
+        panel.start(wait=False)
+        term = 1 << (signal.SIGTERM - 1)
+        # From the program's first own step on, a SIGTERM waits for the panel to take it.
+        wait_until("SIGTERM to be held from the program's first step",
+                   lambda: panel.alive() and self._signals_held(panel.proc.pid) & term, 10, 0.001)
+        panel.signal(signal.SIGTERM)
+        self.assertEqual(panel.wait_exit(), 0)
+        self.assertEqual(panel.dat(), b"kept\r\n")
+        self.assertRegex(panel.ini().get("width", ""), r"^\d+$")
 
 
 if __name__ == "__main__":

@@ -191,6 +191,103 @@ class SingleInstanceTest(E2ETestCase):
         stranger.kill()
         self.assertEqual(stranger.stdout.read(), b"")
 
+    def as_nobody(self):
+        nobody = pwd.getpwnam("nobody")
+
+        def setup():
+            os.setgroups([])
+            os.setresgid(nobody.pw_gid, nobody.pw_gid, nobody.pw_gid)
+            os.setresuid(nobody.pw_uid, nobody.pw_uid, nobody.pw_uid)
+        return setup
+
+    def shared_temporary_folder(self):
+        """A temporary folder that everyone writes, as /tmp, and an environment without a runtime
+        folder that uses it."""
+        shared = tempfile.mkdtemp(prefix="norvik-e2e-shared-")
+        self.addCleanup(subprocess.run, ["rm", "-rf", shared])
+        os.chmod(shared, 0o1777)
+        env = {k: v for k, v in self.desktop.env.items() if k != "XDG_RUNTIME_DIR"}
+        env["TMPDIR"] = shared
+        return shared, env
+
+    def test_ownSocketFolderTakenByAnotherUser_laterStartsStillFindThePanel(self):
+        if os.geteuid() != 0:
+            self.skipTest("only root can start a program of another user")
+        nobody = pwd.getpwnam("nobody")
+        for form in ("their folder", "their folder open to all", "a link", "a file", "too long a path"):
+            with self.subTest(form=form):
+                shared, env = self.shared_temporary_folder()
+                own = os.path.join(shared, "norvik-%d" % os.geteuid())
+                # What another user made there first, before any start of the user's.
+                if form == "their folder":
+                    os.mkdir(own, 0o700)
+                elif form == "their folder open to all":
+                    os.mkdir(own)
+                    os.chmod(own, 0o777)
+                elif form == "a link":
+                    theirs = os.path.join(shared, "theirs")
+                    os.mkdir(theirs, 0o777)
+                    os.chown(theirs, nobody.pw_uid, nobody.pw_gid)
+                    os.symlink(theirs, own)
+                elif form == "a file":
+                    open(own, "w").close()
+                else:
+                    # No socket's path can be that long.
+                    env["TMPDIR"] = os.path.join(shared, "x" * 100)
+                    os.mkdir(env["TMPDIR"], 0o1777)
+                if os.path.lexists(own):
+                    os.lchown(own, nobody.pw_uid, nobody.pw_gid)
+
+                self.write("Norvik.dat", b"kept\r\n")
+                panel = self.panel(env=env)
+                self.write("later.txt", ("for the one panel: %s\r\n" % form).encode())
+                later = self.panel(args=[self.path("later.txt")], start=False, env=env)
+                later.start(wait=False)
+                self.assertEqual(later.wait_exit(timeout=30), 0)
+                wait_until("the later start's file in the panel",
+                           lambda: panel.panel_text_via_clipboard() == ("for the one panel: %s" % form).encode())
+                self.assertEqual(self.desktop.windows_by_name(CAPTION_PATTERN), [panel.wid])
+                panel.close_box()
+                self.assertEqual(panel.wait_exit(), 0)
+
+    def test_ownSocketFolderLeftOpenAndSeeded_startSaysWhatIsWrong(self):
+        if os.geteuid() != 0:
+            self.skipTest("only root can start a program of another user")
+        shared, env = self.shared_temporary_folder()
+        # The user's own folder, left open to all: another user's socket sits at the panel's name.
+        own = os.path.join(shared, "norvik-%d" % os.geteuid())
+        os.mkdir(own)
+        os.chmod(own, 0o777)
+        key = hashlib.sha256(os.path.realpath(self.folder).encode()).hexdigest()[:16]
+        seeded = os.path.join(own, "norvik-%s.socket" % key)
+        stranger = subprocess.Popen(["/usr/bin/python3", "-c", STRANGER, seeded], cwd="/",
+                                    stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, preexec_fn=self.as_nobody())
+        self.addCleanup(stranger.stdout.close)
+        self.addCleanup(stranger.wait)
+        self.addCleanup(stranger.kill)
+        self.assertEqual(stranger.stdout.readline(), b"READY\n")
+
+        panel = self.panel(start=False, env=env)
+        panel.start(wait=False)
+
+        def shown():
+            if panel.proc.poll() is not None:
+                raise AssertionError("the start ended with %s without a word" % panel.proc.returncode)
+            infos = [(w, self.desktop.window_info(w) or {}) for w in self.desktop.windows_by_pid(panel.proc.pid)]
+            return [w for w, info in infos if info.get("map_state") == "IsViewable" and info["width"] > 1]
+        box = wait_until("the start's message", shown, 40)[0]
+        self.shot("seeded-folder")
+        self.desktop.activate(box)
+        self.desktop.key("Return")
+        self.assertNotEqual(panel.wait_exit(timeout=30), 0)
+        with open(os.path.join(self.desktop.log_dir, panel.log_name), encoding="utf-8", errors="replace") as f:
+            said = f.read()
+        # What is wrong and what to do, not a panel of the user's that would not answer.
+        self.assertIn(seeded, said)
+        self.assertIn("another user", said)
+        self.assertNotIn("does not answer", said)
+        self.assertEqual(self.desktop.windows_by_name(CAPTION_PATTERN), [])
+
     def test_endedPanel_nextStartRunsItsOwn(self):
         first = self.panel()
         first.close_box()

@@ -6,6 +6,7 @@
 #include "errors/FailureReporting.h"
 #include "errors/form_exception.h"
 #include "panel/MainForm.h"
+#include "panel/ShutdownSignals.h"
 #include "panel/modTrayIcon.h"
 #include "platform/Clipboard.h"
 #include "platform/MessageBox.h"
@@ -39,6 +40,7 @@
 #include <csignal>
 #include <memory>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -132,6 +134,7 @@ private Q_SLOTS:
     void state_unwritableDat_keepsEarlierSettings();
     void state_readOnlyIni_isKeptSilently();
     void unload_unwritableDat_showsErrorDialog();
+    void unload_textKeptNowhere_panelStaysWithItsText();
 
     void tray_restoresMinimizedOrMaximized_data();
     void tray_restoresMinimizedOrMaximized();
@@ -153,6 +156,7 @@ private Q_SLOTS:
     void trayEnd_runsShutDown();
     void signal_runsShutDown_data();
     void signal_runsShutDown();
+    void signalBeforeThePanel_endsItOnceItRuns();
     void closeDuringSlideIn_endsAfterStartUp();
     void closingThePanel_endsTheProgram();
 
@@ -894,6 +898,65 @@ void tst_MainForm::unload_unwritableDat_showsErrorDialog()
     QCOMPARE(readFile(dat()), QByteArray("not saved\r\n"));
 }
 
+void tst_MainForm::unload_textKeptNowhere_panelStaysWithItsText()
+{
+    const QString settings = m_dir->filePath(QStringLiteral("test.ini"));
+    FailureReporting::installFailureReporters(settings);
+    // Every place a rescue could go, in the test's folder.
+    const QByteArray oldTmpDir = qgetenv("TMPDIR");
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QStringList places { m_dir->filePath(QStringLiteral("user data")),
+                               m_dir->path(),
+                               m_dir->filePath(QStringLiteral("runtime")),
+                               m_dir->filePath(QStringLiteral("tmp")) };
+    QVERIFY(QDir().mkpath(places[2]) && QDir().mkpath(places[3]));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(places[2]));
+    qputenv("TMPDIR", QFile::encodeName(places[3]));
+    MainForm &panel = createPanel();
+    panel.setRescueDir(places[0]);
+    panel.Form_Load();
+    const QString text = QStringLiteral("kept nowhere else ").repeated(1000);
+    panel.setPanelText(text);
+
+    // No file may grow past 4 KiB now, whoever runs the test: like a full disk under each place.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oldLimit {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit small = oldLimit;
+    small.rlim_cur = 4096;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool closed = panel.close();
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+    qputenv("TMPDIR", oldTmpDir);
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+
+    const QList<form_exception *> dialogs = errorDialogs();
+    QCOMPARE(dialogs.size(), 1);
+    const QString shown
+        = dialogs.first()->findChild<QPlainTextEdit *>(QStringLiteral("txtError"))->toPlainText();
+    QVERIFY2(shown.contains(QStringLiteral("could not be kept anywhere")), qPrintable(shown));
+    for (const QString &place : places)
+        QVERIFY2(shown.contains(QDir::toNativeSeparators(place)), qPrintable(shown));
+    // No empty or cut rescue file anywhere would pretend to hold the text.
+    for (const QString &place : places)
+        QCOMPARE(QDir(place).entryList({ QStringLiteral("Norvik-rescued-*") }, QDir::Files), QStringList());
+    // The panel stays as it was, with its text, for the user to copy it out or type on.
+    QVERIFY(!closed);
+    QVERIFY(panel.isVisible());
+    QCOMPARE(text1()->toPlainText(), text);
+    QVERIFY(!text1()->isReadOnly());
+    QVERIFY(action("mnuZwischenablage")->isEnabled());
+    QVERIFY(modTrayIcon::isTrayIconAdded());
+
+    // With room again, the next end saves it and ends.
+    dialogs.first()->close();
+    QVERIFY(panel.close());
+    read_write_INI::setReadFailureReporter({});
+    read_write_INI::setWriteFailureReporter({});
+    QCOMPARE(readFile(dat()), (text.trimmed() + QStringLiteral("\r\n")).toUtf8());
+}
+
 void tst_MainForm::autosave_unwritableDat_isShownEvenWhenConfiguredAsNoError()
 {
     // "No Error" for every number a failed write can carry: the text is shown all the same.
@@ -1211,6 +1274,19 @@ void tst_MainForm::signal_runsShutDown()
     struct sigaction current = {};
     ::sigaction(signalNumber, nullptr, &current);
     QVERIFY(current.sa_handler == before.sa_handler);
+}
+
+void tst_MainForm::signalBeforeThePanel_endsItOnceItRuns()
+{
+    writeFile(dat(), "kept\r\n");
+    // As the program's first step does: a session's end that comes before the panel waits for it.
+    ShutdownSignals::holdUntilTaken();
+    ::raise(SIGTERM);
+    MainForm &panel = createPanel();
+    panel.Form_Load();
+    QTRY_VERIFY(!panel.isVisible());
+    QVERIFY(!modTrayIcon::isTrayIconAdded());
+    QCOMPARE(readFile(dat()), QByteArray("kept\r\n"));
 }
 
 void tst_MainForm::closeDuringSlideIn_endsAfterStartUp()

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void write_keepsOtherSectionsAndKeys();
     void readGeometry_noUsableKey_leavesTheWindowAlone();
     void readGeometry_missingKeys_readAsCurrentWholeTwips();
+    void readGeometry_sizeThatShowsNothing_keepsTheCurrentSize();
     void readOnFront_data();
     void readOnFront();
     void geometryToSave_data();
@@ -149,6 +150,15 @@ void tst_PanelState::readGeometry_missingKeys_readAsCurrentWholeTwips()
     const std::optional<TwipsRect> read = PanelState::readGeometry(ini(), { 2880.4, 1440, 5535.6, 4005 });
     QVERIFY(read);
     QCOMPARE(rectText(*read), rectText({ 2880, -300, 5536, 4005 }));
+}
+
+void tst_PanelState::readGeometry_sizeThatShowsNothing_keepsTheCurrentSize()
+{
+    // Taken, these would make a window of one pixel, and the end would store it again.
+    writeFile(ini(), "[WINDOWPOSITION]\r\ntop=600\r\nleft=900\r\nheight=0\r\nwidth=0\r\n");
+    const std::optional<TwipsRect> read = PanelState::readGeometry(ini(), { 2880, 1440, 5535, 4005 });
+    QVERIFY(read);
+    QCOMPARE(rectText(*read), rectText({ 900, 600, 5535, 4005 }));
 }
 
 void tst_PanelState::readOnFront_data()

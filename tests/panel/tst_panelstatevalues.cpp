@@ -58,7 +58,10 @@ void tst_PanelStateValues::sizeValue_data()
 
     const std::optional<double> bad;
     QTest::newRow("plain") << QStringLiteral("5535") << std::optional(5535.0);
-    QTest::newRow("zero is a size") << QStringLiteral("0") << std::optional(0.0);
+    QTest::newRow("one pixel") << QStringLiteral("15") << std::optional(15.0);
+    // A window of no size shows nothing: such a value counts as missing.
+    QTest::newRow("zero") << QStringLiteral("0") << bad;
+    QTest::newRow("less than a pixel") << QStringLiteral("14") << bad;
     QTest::newRow("negative is refused") << QStringLiteral("-15") << bad;
     QTest::newRow("word") << QStringLiteral("wide") << bad;
     QTest::newRow("huge") << QStringLiteral("123456789012") << bad;
@@ -126,6 +129,8 @@ void tst_PanelStateValues::sizeText_data()
 
     QTest::newRow("positive") << 5535.0 << std::optional(QStringLiteral("5535"));
     QTest::newRow("zero not stored") << 0.0 << std::optional<QString>();
+    QTest::newRow("less than a pixel not stored") << 14.0 << std::optional<QString>();
+    QTest::newRow("one pixel") << 15.0 << std::optional(QStringLiteral("15"));
     QTest::newRow("negative not stored") << -15.0 << std::optional<QString>();
 }
 

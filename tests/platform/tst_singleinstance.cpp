@@ -41,8 +41,9 @@ constexpr quint32 kRequestMagic = 0x4e564b31;
 // What the runtime folder is when a start looks for its socket's folder.
 enum class Runtime { Valid, Unset, OpenToOthers, ThroughLink, OtherUsers };
 // What stands at <temporary folder>/norvik-<user id> before the start.
-enum class OwnFolder { Absent, OpenedUp, Link, OtherUsers };
-enum class Used { Runtime, OwnFolder, None };
+enum class OwnFolder { Absent, OpenedUp, Link, OtherUsers, PlainFile, TooLongForASocket };
+// StateFolder: the lock in the state folder, and a name in no folder.
+enum class Used { Runtime, OwnFolder, StateFolder };
 // A panel that holds the folder but takes no command line.
 enum class Holder { Hung, EndingForGood, OtherUsers };
 
@@ -57,6 +58,7 @@ public:
             clock.start();
             SingleInstance later(stateDir);
             m_claim = later.claim(commandLine, patience);
+            m_refusal = later.refusal();
             m_elapsed = clock.elapsed();
         }));
         m_thread->start();
@@ -66,11 +68,14 @@ public:
     bool finished() const { return m_thread->isFinished(); }
     bool primary() const { return m_claim == Claim::Primary; }
     Claim claim() const { return m_claim; }
+    // Once finished.
+    QString refusal() const { return m_refusal; }
     qint64 elapsedMs() const { return m_elapsed; }
 
 private:
     std::unique_ptr<QThread> m_thread;
     std::atomic<Claim> m_claim { Claim::Unanswered };
+    QString m_refusal;
     std::atomic<qint64> m_elapsed { -1 };
 };
 
@@ -281,10 +286,15 @@ private slots:
             << Runtime::OtherUsers << OwnFolder::Absent << Used::OwnFolder;
         QTest::newRow("own folder opened up, closed again")
             << Runtime::Unset << OwnFolder::OpenedUp << Used::OwnFolder;
-        // Without a folder of the user's alone: a panel without the guard, and a warning.
-        QTest::newRow("own folder's name taken by a link") << Runtime::Unset << OwnFolder::Link << Used::None;
+        // Without a folder of the user's alone: a guard that no one else can take.
+        QTest::newRow("own folder's name taken by a link")
+            << Runtime::Unset << OwnFolder::Link << Used::StateFolder;
         QTest::newRow("own folder's name taken by another user")
-            << Runtime::Unset << OwnFolder::OtherUsers << Used::None;
+            << Runtime::Unset << OwnFolder::OtherUsers << Used::StateFolder;
+        QTest::newRow("own folder's name taken by a file")
+            << Runtime::Unset << OwnFolder::PlainFile << Used::StateFolder;
+        QTest::newRow("temporary folder too long for a socket's name")
+            << Runtime::Unset << OwnFolder::TooLongForASocket << Used::StateFolder;
     }
 
     void socketFolder_isAFolderOfTheUsersAlone()
@@ -338,23 +348,45 @@ private slots:
             QCOMPARE(::chmod(QFile::encodeName(ownPath).constData(), 0777), 0);
             QCOMPARE(::chown(QFile::encodeName(ownPath).constData(), nobody->pw_uid, nobody->pw_gid), 0);
             break;
+        case OwnFolder::PlainFile: {
+            QFile file(ownPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            break;
+        }
+        case OwnFolder::TooLongForASocket: {
+            // A socket's path holds at most 107 bytes.
+            const QString longTmp = m_shared->filePath(QString(100, u'x'));
+            QVERIFY(QDir().mkpath(longTmp));
+            qputenv("TMPDIR", QFile::encodeName(longTmp));
+            break;
+        }
         }
 
-        if (used == Used::None) {
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression(QStringLiteral("is a folder of this user's alone")));
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("without the guard")));
-        }
         SingleInstance instance(m_state->path());
         QCOMPARE(instance.claim(QString(), 0), Claim::Primary);
-        if (used == Used::None) {
-            QVERIFY(instance.serverName().isEmpty());
+        if (used == Used::StateFolder) {
+            QVERIFY2(instance.serverName().startsWith(QChar(u'\0')), qPrintable(instance.serverName()));
+            QVERIFY(QFileInfo::exists(QDir(m_state->path()).filePath(QStringLiteral("Norvik.lock"))));
             // Nothing went through the link, and nothing into the other user's folder.
             const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
             QVERIFY(QDir(elsewhere.path()).entryList(all).isEmpty());
             QCOMPARE(modeOf(elsewhere.path()), mode_t(0755));
             if (own == OwnFolder::OtherUsers)
                 QVERIFY(QDir(ownPath).entryList(all).isEmpty());
+            // Later starts find the panel all the same, and never run a second one.
+            instance.setHandler([](const QString &) { return SingleInstance::Answer::Taken; });
+            LaterStart later(m_state->path(), QString());
+            QTRY_VERIFY(later.finished());
+            QCOMPARE(later.claim(), Claim::HandedOver);
+            instance.setHandler([](const QString &) { return SingleInstance::Answer::Ending; });
+            LaterStart whileEnding(m_state->path(), QString(), 300);
+            QTRY_VERIFY(whileEnding.finished());
+            QCOMPARE(whileEnding.claim(), Claim::Unanswered);
+            // Once it has ended, the next start runs its own.
+            instance.release();
+            LaterStart next(m_state->path(), QString(), 0);
+            QTRY_VERIFY(next.finished());
+            QCOMPARE(next.claim(), Claim::Primary);
             return;
         }
 
@@ -597,7 +629,8 @@ private slots:
         // A live panel that is starting or ending may answer late: it is given the patience.
         QTest::newRow("hung panel") << Holder::Hung << 400 << true;
         QTest::newRow("panel that never finishes ending") << Holder::EndingForGood << 400 << true;
-        // Another user's socket is asked nothing: it can never be the user's panel.
+        // Another user's socket is asked nothing: it can never be the user's panel. The user is
+        // told whose it is and what to do, not that a panel of theirs does not answer.
         QTest::newRow("another user's socket") << Holder::OtherUsers << 5000 << false;
     }
 
@@ -640,7 +673,11 @@ private slots:
 
         LaterStart later(m_state->path(), QStringLiteral("/home/someone/secret.txt"), patience);
         QTRY_VERIFY_WITH_TIMEOUT(later.finished(), patience + 10000);
-        QCOMPARE(later.claim(), Claim::Unanswered);
+        QCOMPARE(later.claim(), holder == Holder::OtherUsers ? Claim::Refused : Claim::Unanswered);
+        if (holder == Holder::OtherUsers) {
+            QVERIFY2(later.refusal().contains(name), qPrintable(later.refusal()));
+            QVERIFY2(later.refusal().contains(QStringLiteral("another user")), qPrintable(later.refusal()));
+        }
         if (waits)
             QVERIFY(later.elapsedMs() >= patience);
         else

@@ -363,6 +363,34 @@ private slots:
         QCOMPARE(bytesOf(target), "new\r\n"_ba);
     }
 
+    void writeTxtFile_linkToAMissingFile_makesItThere()
+    {
+        const QString target = newPath();
+        const QString link = newPath();
+        QVERIFY(QFile::link(target, link));
+        modTxtFile::WriteTxtFile(link, u"new"_s);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(bytesOf(target), "new\r\n"_ba);
+    }
+
+    void writeTxtFile_linkIntoAMissingFolder_failureNamesWhereItLeads()
+    {
+        const QString target = m_dir.filePath(u"unplugged/Norvik.dat"_s);
+        const QString link = newPath();
+        QVERIFY(QFile::link(target, link));
+        try {
+            modTxtFile::WriteTxtFile(link, u"new"_s);
+            QFAIL("written through a link into no folder");
+        } catch (const Failure &failure) {
+            // Not "File not found" for the link, which is there: the user is told where it leads.
+            QCOMPARE(failure.number(), FailureNumber::kPathNotFound);
+            QVERIFY2(failure.description().contains(target), qPrintable(failure.description()));
+            QVERIFY2(failure.description().contains(link), qPrintable(failure.description()));
+        }
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(u"unplugged"_s)));
+    }
+
     void writeTxtFile_keepsPermissions()
     {
         const QString path = fileWith("old\r\n");
