@@ -5,6 +5,7 @@
 # also for testing it (`test`: formatting, benchmarks, the test desktop, the package checks).
 # Usage: scripts/install-deps.sh [run|test]
 set -euo pipefail
+source "$(dirname "$0")/apt.sh"
 
 run_packages=(
     build-essential cmake ninja-build
@@ -23,6 +24,8 @@ test_packages=(
     # waybar, weston, and a StatusNotifierItem watcher and host
     kwin-x11 kwin-style-breeze xfwm4 xfce4-panel i3-wm sway waybar weston xwayland grim
     haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
+    # a second common font set: the layout tests run with DejaVu and with Noto as the default
+    fonts-noto-core fonts-noto-mono
 )
 
 case "${1:-run}" in
@@ -37,8 +40,6 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+update_lists
+apt_get install -y --no-install-recommends "${missing[@]}"
