@@ -14,7 +14,7 @@ run_packages=(
 test_packages=(
     clang-format
     libbenchmark-dev clang libclang-rt-14-dev
-    xvfb openbox trayer xdotool xclip xsel x11-utils imagemagick python3 e2fsprogs libxdamage1
+    xvfb openbox trayer xdotool xclip xsel x11-utils imagemagick python3 e2fsprogs libxdamage1 fontconfig
     # a clipboard manager that takes the clipboard over, beside collect mode (xclipboard)
     x11-apps
     # the slide benchmark's watcher, its profiler, and a desktop that asks for no animations
