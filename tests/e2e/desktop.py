@@ -19,6 +19,10 @@ SIGTERM when the test process dies (PR_SET_PDEATHSIG), so a test killed by ctest
 nothing behind. A session bus, where one is needed, is a private dbus-daemon without service
 activation, so no program is started behind the test's back.
 
+Every session has the same default fonts wherever it runs: its own fontconfig configuration
+(FONTCONFIG_FILE) prefers one font set (FONT_SETS: DejaVu, or Noto with NORVIK_E2E_FONT=noto) for
+the generic families, over the machine's configuration.
+
 Run by hand, it puts any command on such a desktop:
     python3 tests/e2e/desktop.py [--tray none] -- build/norvik
     python3 tests/e2e/desktop.py --desktop kwin [--compositor] [--logs DIR] -- build/norvik
