@@ -8,11 +8,10 @@
 # Usage: packaging/check-package.sh BUILD_DIR ARTIFACTS_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/apt.sh"
 build=$(cd "$1" && pwd)
 artifacts=$2
 mkdir -p "$artifacts"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
 
 app_id=$(sed -n 's/^NORVIK_APP_ID:STRING=//p' "$build/CMakeCache.txt")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -92,11 +91,11 @@ if dpkg-query -W -f='${Status}' norvik 2>/dev/null | grep -q "install ok install
 fi
 
 remove_package() {
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq norvik >/dev/null
+    apt_get purge -y norvik >/dev/null
 }
 trap 'remove_package; rm -rf "$prefix"' EXIT
-(cd "$build" && DEBIAN_FRONTEND=noninteractive timeout 300 $sudo apt-get install -y -qq --no-install-recommends \
-    "./$(basename "$deb")" >/dev/null)
+# Five minutes for the package lock, five for the installation.
+apt_time_limit=600 apt_get install -y --no-install-recommends "$deb" >/dev/null
 echo "installed: $(dpkg-query -W -f='${Package} ${Version}, ${Installed-Size} KiB installed' norvik)," \
     "package $(stat -c %s "$deb") bytes"
 [ "$(/usr/bin/norvik --version)" = "Norvik $version" ] || { echo "wrong --version" >&2; exit 1; }

@@ -5,6 +5,7 @@
 # also for testing it (`test`: formatting, benchmarks, the test desktop, the package checks).
 # Usage: scripts/install-deps.sh [run|test]
 set -euo pipefail
+source "$(dirname "$0")/apt.sh"
 
 run_packages=(
     build-essential cmake ninja-build
@@ -13,7 +14,7 @@ run_packages=(
 test_packages=(
     clang-format
     libbenchmark-dev clang libclang-rt-14-dev
-    xvfb openbox trayer xdotool xclip xsel x11-utils imagemagick python3 e2fsprogs libxdamage1
+    xvfb openbox trayer xdotool xclip xsel x11-utils imagemagick python3 e2fsprogs libxdamage1 fontconfig
     # a clipboard manager that takes the clipboard over, beside collect mode (xclipboard)
     x11-apps
     # the slide benchmark's watcher, its profiler, and a desktop that asks for no animations
@@ -23,6 +24,8 @@ test_packages=(
     # waybar, weston, and a StatusNotifierItem watcher and host
     kwin-x11 kwin-style-breeze xfwm4 xfce4-panel i3-wm sway waybar weston xwayland grim
     haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
+    # a second common font set: the layout tests run with DejaVu and with Noto as the default
+    fonts-noto-core fonts-noto-mono
 )
 
 case "${1:-run}" in
@@ -37,8 +40,6 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+update_lists
+apt_get install -y --no-install-recommends "${missing[@]}"

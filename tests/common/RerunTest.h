@@ -44,7 +44,6 @@ inline Outcome rerun(const QString &program,
     if (QTest::currentDataTag())
         function += u':' + QString::fromLocal8Bit(QTest::currentDataTag());
     environment.insert(QString::fromLatin1(kChildMarker), QStringLiteral("1"));
-    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QDir::tempPath());
@@ -91,6 +90,15 @@ inline Outcome rerunAsNobody()
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
                            platform.left(start) + configCopy + (end < 0 ? QString() : platform.mid(end)));
     }
+    // A runtime folder of that user's own, gone with the copy: without one, Qt would make
+    // /tmp/runtime-nobody and leave it behind.
+    const QString runtime = dir.filePath(QStringLiteral("runtime"));
+    if (!QDir().mkdir(runtime)
+        || ::chown(QFile::encodeName(runtime).constData(), nobody->pw_uid, nobody->pw_gid) != 0
+        || !QFile::setPermissions(runtime,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return { false, QStringLiteral("cannot make a runtime folder for \"nobody\" in %1").arg(dir.path()) };
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     return rerun(QStringLiteral("setpriv"),
                  { QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
                    QStringLiteral("--regid=%1").arg(nobody->pw_gid),

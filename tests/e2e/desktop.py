@@ -19,6 +19,10 @@ SIGTERM when the test process dies (PR_SET_PDEATHSIG), so a test killed by ctest
 nothing behind. A session bus, where one is needed, is a private dbus-daemon without service
 activation, so no program is started behind the test's back.
 
+Every session has the same default fonts wherever it runs: its own fontconfig configuration
+(FONTCONFIG_FILE) prefers one font set (FONT_SETS: DejaVu, or Noto with NORVIK_E2E_FONT=noto) for
+the generic families, over the machine's configuration.
+
 Run by hand, it puts any command on such a desktop:
     python3 tests/e2e/desktop.py [--tray none] -- build/norvik
     python3 tests/e2e/desktop.py --desktop kwin [--compositor] [--logs DIR] -- build/norvik
@@ -341,6 +345,15 @@ _NEEDS = {
     "waybar": ["waybar", "dbus-daemon", "gdbus"], "appindicator": [],
 }
 
+# The desktop's default fonts, for "sans-serif", "serif" and "monospace" (and the names programs
+# use for them: openbox asks for "sans", Qt for "Sans Serif"). A test must not depend on them: the
+# layout tests run once with each set (NORVIK_E2E_FONT=dejavu, the default, or noto).
+FONT_SETS = {
+    "dejavu": ("DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"),
+    "noto": ("Noto Sans", "Noto Serif", "Noto Sans Mono"),
+}
+_GENERIC_FAMILIES = (("sans-serif", "sans serif", "sans"), ("serif",), ("monospace", "mono"))
+
 WAYLAND_COMPOSITORS = ("sway", "weston", "weston-headless", "gnome-shell")
 NOBODY = 65534
 
@@ -394,11 +407,15 @@ class Desktop:
       run_as        the uid the session and its programs run as, or None for the test's own
       wayland_display, tiling, can_minimize, has_clipboard, has_input, timings (seconds each
       start step took)
+    fonts: a name of FONT_SETS, the session's default fonts (default: $NORVIK_E2E_FONT, or dejavu).
     """
 
     def __init__(self, wm=None, tray=None, size=(1280, 800), log_dir=None, desktop=None,
-                 compositor=False):
+                 compositor=False, fonts=None):
         self.name = desktop or "openbox"
+        self.fonts = fonts or os.environ.get("NORVIK_E2E_FONT") or "dejavu"
+        if self.fonts not in FONT_SETS:
+            raise ValueError("unknown font set %s (known: %s)" % (self.fonts, ", ".join(FONT_SETS)))
         if self.name not in DESKTOPS:
             raise ValueError("unknown desktop %s (known: %s)" % (self.name, ", ".join(DESKTOPS)))
         preset = DESKTOPS[self.name]
@@ -560,6 +577,7 @@ class Desktop:
             "XDG_SESSION_TYPE": "wayland" if self.wayland else "x11",
             "QT_QPA_PLATFORM": "xcb",
             "NO_AT_BRIDGE": "1",
+            "FONTCONFIG_FILE": os.path.join(self.tmp, "fonts.conf"),
         })
         if self.wm == "gnome-shell":
             # GNOME Shell reads its enabled extensions from a keyfile in the private home.
@@ -569,10 +587,13 @@ class Desktop:
         if self.run_as is not None:
             env.update({"USER": "nobody", "LOGNAME": "nobody"})
         self.env = env
+        # The machine's configuration, with this session's default fonts put first.
+        self._base_fonts_conf = os.environ.get("FONTCONFIG_FILE") or "/etc/fonts/fonts.conf"
         self._write_configs()
         if self.run_as is not None:
             os.chmod(self.tmp, 0o755)
             self.give(self.tmp)
+        self._check_fonts()
 
         if self.needs_bus:
             self._start_bus()
@@ -599,6 +620,29 @@ class Desktop:
         os.close(fd)
         return data.decode().strip()
 
+    def _fonts_conf(self):
+        """A fontconfig configuration: the machine's, with the font set's families preferred for
+        the generic names. The preferences come first, before the machine's own for the same
+        names; its font caches stay as they are (a cache it must write lands in the session's
+        folder)."""
+        lines = ['<?xml version="1.0"?>', '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">',
+                 "<fontconfig>", "  <cachedir>%s</cachedir>" % os.path.join(self.tmp, "fontconfig")]
+        for family, names in zip(FONT_SETS[self.fonts], _GENERIC_FAMILIES):
+            for name in names:
+                lines.append('  <alias binding="same"><family>%s</family><prefer><family>%s</family>'
+                             "</prefer></alias>" % (name, family))
+        lines += ['  <include ignore_missing="no">%s</include>' % self._base_fonts_conf, "</fontconfig>", ""]
+        return "\n".join(lines)
+
+    def _check_fonts(self):
+        """Each generic name gives the font set's family, or the session would quietly run with
+        other fonts than its name says."""
+        for family, names in zip(FONT_SETS[self.fonts], _GENERIC_FAMILIES):
+            got = self.run(["fc-match", "-f", "%{family[0]}", names[0]])
+            if got != family:
+                raise AssertionError("the fonts %s: %s is %r, not %r (is it installed? scripts/install-deps.sh "
+                                     "test installs it)" % (self.fonts, names[0], got, family))
+
     def _check_alive(self, p, what):
         if p.poll() is not None:
             raise AssertionError("%s ended with code %s (logs in %s)" % (what, p.returncode, self.log_dir))
@@ -609,7 +653,7 @@ class Desktop:
         config = self.env["XDG_CONFIG_HOME"]
         runtime = self.env["XDG_RUNTIME_DIR"]
         w, h = self.size
-        files = {}
+        files = {self.env["FONTCONFIG_FILE"]: self._fonts_conf()}
         if self.needs_bus:
             # A session bus of its own: anyone may connect (the test runs as root while a sway
             # session runs as nobody), and it starts no services.
@@ -658,7 +702,7 @@ class Desktop:
             # No tray_output: i3bar's tray is then on every output (Xvfb has no primary one, so
             # "tray_output primary" would show no tray at all).
             files[os.path.join(config, "i3", "config")] = (
-                "# i3 config file (v4)\nfont pango:DejaVu Sans 8\nfocus_follows_mouse no\n"
+                "# i3 config file (v4)\nfont pango:sans-serif 8\nfocus_follows_mouse no\n"
                 "bar {\n  position bottom\n}\n")
         if self.wm == "sway":
             ready = os.path.join(self.tmp, "session")
@@ -1336,7 +1380,7 @@ def pixels(path, x, y, width, height):
 
 
 def _main():
-    """desktop.py [--desktop NAME] [--wm WM] [--tray HOST|none] [--size WxH] [-- COMMAND...]
+    """desktop.py [--desktop NAME] [--wm WM] [--tray HOST|none] [--size WxH] [--fonts SET] [-- COMMAND...]
 
     Runs COMMAND on a fresh headless desktop and stops everything afterwards; without a command
     it prints the session's environment and waits for Ctrl+C. On sway the session runs as nobody
@@ -1351,6 +1395,8 @@ def _main():
                                  "weston-headless", "gnome-shell", "none"])
     parser.add_argument("--tray", default=None, choices=sorted(TRAY_KINDS))
     parser.add_argument("--compositor", action="store_true", help="xfwm4's or kwin's compositing on")
+    parser.add_argument("--fonts", default=None, choices=sorted(FONT_SETS),
+                        help="the default fonts (default: $NORVIK_E2E_FONT, or dejavu)")
     parser.add_argument("--size", default="1280x800")
     parser.add_argument("--logs", default=None, help="keep the desktop's logs in this folder")
     parser.add_argument("command", nargs=argparse.REMAINDER)
@@ -1358,7 +1404,7 @@ def _main():
     command = a.command[1:] if a.command[:1] == ["--"] else a.command
     size = tuple(int(v) for v in a.size.split("x"))
     d = Desktop(wm=a.wm, tray=a.tray, size=size, desktop=a.desktop, compositor=a.compositor,
-                log_dir=a.logs)
+                log_dir=a.logs, fonts=a.fonts)
     try:
         d.start()
     except Unavailable as e:

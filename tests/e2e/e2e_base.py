@@ -26,7 +26,8 @@ def main():
     parser.add_argument("--dropper", required=True)
     parser.add_argument("--artifacts", required=True)
     ARGS, rest = parser.parse_known_args()
-    for tool in ("Xvfb", "openbox", "trayer", "xdotool", "xclip", "xwininfo", "xprop", "import", "convert"):
+    for tool in ("Xvfb", "openbox", "trayer", "xdotool", "xclip", "xwininfo", "xprop", "import", "convert",
+                 "fc-match"):
         if shutil.which(tool) is None:
             sys.exit("missing tool: %s (scripts/install-deps.sh test installs it)" % tool)
     unittest.main(argv=[sys.argv[0], "-v"] + rest)

@@ -20,9 +20,6 @@ from xevents import FrameRecorder  # noqa: E402
 
 SCREEN_WIDTH = 1280
 LEFT, TOP, WIDTH, HEIGHT = 200, 100, 369, 293
-# Placed before the window manager has framed it, the window may be off by the frame (its border
-# and title) until the program corrects it.
-FRAME_GUESS = 25
 SELECTION = "_XSETTINGS_S0"
 
 
@@ -31,8 +28,12 @@ def shown(geometries):
     return [g for g in geometries if g[2] > 1 and g[3] > 1]
 
 
-def near(g, place, slack):
-    return all(abs(a - b) <= slack for a, b in zip(g, place))
+def near(g, place, extents):
+    """Placed before the window manager has framed it, the window may be off by the frame (its
+    borders and title, as _NET_FRAME_EXTENTS gives them) until the program corrects it."""
+    left, right, top, bottom = extents
+    across, down = left + right, top + bottom
+    return all(abs(a - b) <= slack for a, b, slack in zip(g, place, (across, down, across, down)))
 
 
 class NoAnimationsTest(E2ETestCase):
@@ -77,6 +78,7 @@ class NoAnimationsTest(E2ETestCase):
         self.write_geometry(left_px=LEFT, top_px=TOP, width_px=WIDTH, height_px=HEIGHT)
         with FrameRecorder(self.desktop, "Vers.1.01") as appearing:
             panel = self.panel(env=self.env)
+        self.frame_extents = self.desktop.frame_extents(panel.wid)
         with FrameRecorder(self.desktop, "Vers.1.01", frame=self.desktop.parent(panel.wid)) as leaving:
             panel.close_box()
             self.assertEqual(panel.wait_exit(), 0)
@@ -89,8 +91,9 @@ class NoAnimationsTest(E2ETestCase):
         appearing, leaving = self.run_panel()
         self.assertTrue(appearing, "the panel was seen")
         self.assertEqual(appearing[-1], (LEFT, TOP, WIDTH, HEIGHT))
-        self.assertTrue(all(near(g, (LEFT, TOP, WIDTH, HEIGHT), FRAME_GUESS) for g in appearing),
-                        "appears at its place, not beyond the screen's edge as a strip: %r" % appearing)
+        self.assertTrue(all(near(g, (LEFT, TOP, WIDTH, HEIGHT), self.frame_extents) for g in appearing),
+                        "appears at its place, not beyond the screen's edge as a strip: %r (frame extents %r)"
+                        % (appearing, self.frame_extents))
         self.assertLessEqual(len(appearing), 3, "no steps: %r" % appearing)
         # One geometry at most between the place it had and the window's end.
         self.assertLessEqual(len(leaving), 1, "leaves at once: %r" % leaving)

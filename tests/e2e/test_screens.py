@@ -78,18 +78,21 @@ class SlideStepTest(E2ETestCase):
 class SizeLargerThanScreenTest(E2ETestCase):
     def test_storedSizeLargerThanScreen_isFitted_andStoredSizeKept(self):
         # 36000 twips are 2400 px on an 800 px screen; 9e7 twips no screen has. The frame may
-        # add its border (1 px a side) to a window as wide as the screen.
-        cases = [("height=36000\r\nwidth=5535\r\n", 3, lambda w, h: w == 369 and 700 <= h <= 800),
-                 ("height=5100\r\nwidth=9e7\r\n", 2, lambda w, h: 1200 <= w <= 1282 and h == 340)]
+        # add its side borders to a window as wide as the screen.
+        cases = [("height=36000\r\nwidth=5535\r\n", 3, lambda w, h, borders: w == 369 and 700 <= h <= 800),
+                 ("height=5100\r\nwidth=9e7\r\n", 2,
+                  lambda w, h, borders: 1200 <= w <= self.screen[0] + borders and h == 340)]
         for keys, axis, fits in cases:
             stored = dict(line.split("=") for line in keys.split("\r\n") if line)
             with self.subTest(keys=keys):
                 self.write("Norvik.ini", "[WINDOWPOSITION]\r\ntop=1500\r\nleft=3000\r\n%sONFRONT=False\r\n" % keys)
                 panel = self.panel()
                 outer = panel.outer()
+                left, right, _, _ = self.desktop.frame_extents(panel.wid)
                 self.shot("fitted-%d" % axis)
-                self.assertTrue(fits(outer.width, outer.height), "fitted: %r" % (outer,))
-                self.assertGreaterEqual(outer.x, -1)
+                self.assertTrue(fits(outer.width, outer.height, left + right),
+                                "fitted: %r (frame borders %d + %d px)" % (outer, left, right))
+                self.assertGreaterEqual(outer.x, -left)
                 self.assertGreaterEqual(outer.y, 0)
                 panel.close_box()
                 self.assertEqual(panel.wait_exit(), 0)
@@ -100,7 +103,8 @@ class SizeLargerThanScreenTest(E2ETestCase):
 
                 # The next start is as usable.
                 again = self.panel()
-                self.assertTrue(fits(again.outer().width, again.outer().height), "again: %r" % (again.outer(),))
+                self.assertTrue(fits(again.outer().width, again.outer().height, left + right),
+                                "again: %r" % (again.outer(),))
                 again.close_box()
                 self.assertEqual(again.wait_exit(), 0)
 

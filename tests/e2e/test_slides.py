@@ -17,9 +17,6 @@ from xevents import FrameRecorder  # noqa: E402
 SCREEN_WIDTH = 1280
 # The stored place and size (3000, 1500, 5535 x 4395 twips).
 LEFT, TOP, WIDTH, HEIGHT = 200, 100, 369, 293
-# Until the window manager has framed the window, the program places it with a guessed frame:
-# steps may be off by the frame's borders (1 px) and title (20 px).
-FRAME_GUESS = 2
 
 
 def shown(geometries):
@@ -27,11 +24,13 @@ def shown(geometries):
     return [g for g in geometries if g[2] > 1 and g[3] > 1]
 
 
-def phases(steps):
-    """Splits the slide-in into: sliding left along the top, lowering, unrolling."""
+def phases(steps, borders):
+    """Splits the slide-in into: sliding left along the top, lowering, unrolling. Until the window
+    manager has framed the window, the program places it with a frame of its own guess: steps may
+    be off by the frame's borders."""
     strip = min(g[3] for g in steps)
-    at_left = next(k for k, g in enumerate(steps) if g[0] <= LEFT + FRAME_GUESS)
-    unrolling = next(k for k, g in enumerate(steps) if k > at_left and g[3] > strip + FRAME_GUESS)
+    at_left = next(k for k, g in enumerate(steps) if g[0] <= LEFT + borders)
+    unrolling = next(k for k, g in enumerate(steps) if k > at_left and g[3] > strip + borders)
     return steps[:at_left + 1], steps[at_left:unrolling], steps[unrolling - 1:]
 
 
@@ -45,6 +44,10 @@ class SlideTest(E2ETestCase):
         self.write_geometry(left_px=LEFT, top_px=TOP, width_px=WIDTH, height_px=HEIGHT)
         with FrameRecorder(self.desktop, "Vers.1.01") as shown_steps:
             panel = self.panel()
+        # The frame as the window manager draws it: its side borders, and its title and borders
+        # down the window.
+        left, right, top, bottom = self.desktop.frame_extents(panel.wid)
+        self.borders, self.title_and_borders = left + right, top + bottom
         with FrameRecorder(self.desktop, "Vers.1.01", frame=self.desktop.parent(panel.wid),
                            client=panel.wid) as ending:
             panel.close_box()
@@ -63,22 +66,23 @@ class SlideTest(E2ETestCase):
         self.assertLessEqual(first[1], 0, "at the top edge: %r" % (first,))
         self.assertLess(first[3], 40, "starts as a strip: %r" % (first,))
         self.assertEqual(steps[-1], (LEFT, TOP, WIDTH, HEIGHT))
-        left, down, _ = phases(steps)
+        left, down, _ = phases(steps, self.borders)
         self.assertGreater(len(left), 100, "slides in small steps")
-        self.assertTrue(ordered([g[0] for g in left], descending=True, slack=FRAME_GUESS), "slides left only")
+        self.assertTrue(ordered([g[0] for g in left], descending=True, slack=self.borders), "slides left only")
         self.assertTrue(all(g[1] <= 0 for g in left), "along the top")
         self.assertTrue(ordered([g[1] for g in down]), "then lowers only")
-        self.assertTrue(all(abs(g[2] - WIDTH) <= FRAME_GUESS for g in steps), "the width never changes")
+        self.assertTrue(all(abs(g[2] - WIDTH) <= self.borders for g in steps), "the width never changes")
 
     def test_slideIn_unrollsWithoutFallingBack(self):
         steps, _ = self.run_panel()
-        _, _, unroll = phases(shown(steps))
+        _, _, unroll = phases(shown(steps), self.borders)
         heights = [g[3] for g in unroll]
         self.assertGreater(len(heights), 50)
         # Only the frame's correction, once the window manager has framed the window, may lower it.
         drops = [a - b for a, b in zip(heights, heights[1:]) if b < a]
-        self.assertTrue(len(drops) <= 1 and all(d <= 30 for d in drops),
-                        "the height only grows while unrolling: %r" % heights)
+        self.assertTrue(len(drops) <= 1 and all(d <= self.title_and_borders for d in drops),
+                        "the height only grows while unrolling: %r (frame: %d px title and borders)"
+                        % (heights, self.title_and_borders))
 
     def test_slideOut_rollsUp_raises_andLeavesToTheRight(self):
         _, steps = self.run_panel()
