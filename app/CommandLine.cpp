@@ -10,14 +10,35 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
 namespace CommandLine {
 namespace {
 
 constexpr QLatin1StringView kProgram("norvik");
 
+// How long the start waits to learn whether the file is there at all.
+constexpr auto kLookTime = std::chrono::seconds(1);
+
 QString usageLine()
 {
     return QLatin1String("Usage: ") + kProgram + QLatin1String(" [options] [--] [FILE]\n");
+}
+
+// The note, asked of the file system at once.
+QString noteNow(const QString &file)
+{
+    if (datei::IfExistDatei(file))
+        return {};
+    const QFileInfo info(file);
+    const QString reason = info.isDir() ? QStringLiteral("is a folder, not a file")
+        : info.exists()                 ? QStringLiteral("is not a plain, visible file")
+                                        : QStringLiteral("does not exist");
+    return kProgram + QLatin1String(": \"") + file + QLatin1String("\" ") + reason
+        + QLatin1String("; the panel shows its saved text.\n");
 }
 
 } // namespace
@@ -77,14 +98,16 @@ QStringList fromArgv(int argc, const char *const *argv)
 
 QString missingFileNote(const QString &file)
 {
-    if (file.isEmpty() || datei::IfExistDatei(file))
+    if (file.isEmpty())
         return {};
-    const QFileInfo info(file);
-    const QString reason = info.isDir() ? QStringLiteral("is a folder, not a file")
-        : info.exists()                 ? QStringLiteral("is not a plain, visible file")
-                                        : QStringLiteral("does not exist");
-    return kProgram + QLatin1String(": \"") + file + QLatin1String("\" ") + reason
-        + QLatin1String("; the panel shows its saved text.\n");
+    // A file on a share that hangs may not even say whether it is there; the start goes on
+    // without the note then (the panel gives such a file up with a message of its own).
+    auto note = std::make_shared<std::promise<QString>>();
+    std::future<QString> answer = note->get_future();
+    std::thread([note, file] { note->set_value(noteNow(file)); }).detach();
+    if (answer.wait_for(kLookTime) != std::future_status::ready)
+        return {};
+    return answer.get();
 }
 
 } // namespace CommandLine

@@ -21,8 +21,12 @@
 
 namespace {
 
-// A file this small is waited for when it is to be shown, so it shows at once.
+// A file this small is waited for when it is to be shown, so it shows at once; but never
+// longer than this, for a file on a share that does not answer.
 constexpr qint64 kWaitBytes = 4 * 1024 * 1024;
+constexpr int kWaitMs = 1000;
+// A file that gives no answer (no piece of its bytes) for this long is given up.
+constexpr int kAnswerTimeoutMs = 15000;
 // Progress is shown for files that take a noticeable time.
 constexpr qint64 kProgressBytes = 1024 * 1024;
 // A text this short goes into the text box in one go (about a tenth of a second).
@@ -50,11 +54,21 @@ PanelFileLoad::PanelFileLoad(QPlainTextEdit *textBox, QStatusBar *statusBar, Rep
     m_progress->hide();
     statusBar->addPermanentWidget(m_progress, 1);
 
+    m_answerTimer.setInterval(kAnswerTimeoutMs);
+    m_answerTimer.setSingleShot(true);
+    connect(&m_answerTimer, &QTimer::timeout, this, &PanelFileLoad::unanswered);
     m_insertTimer.setInterval(0);
     m_insertTimer.setSingleShot(true);
     connect(&m_insertTimer, &QTimer::timeout, this, &PanelFileLoad::insertSome);
-    connect(&m_read, &BackgroundTextRead::finished, this, &PanelFileLoad::readFinished);
+    connect(&m_read, &BackgroundTextRead::finished, this, [this] {
+        // The file has answered in full, also when its text is shown only later.
+        m_answerTimer.stop();
+        readFinished();
+    });
+    connect(&m_read, &BackgroundTextRead::sized, this, &PanelFileLoad::sized);
     connect(&m_read, &BackgroundTextRead::progress, this, [this](int percent) {
+        // Each piece read is an answer: a slow file that keeps answering is waited for.
+        m_answerTimer.start();
         showProgress(percent * kReadShare / 100);
     });
 }
@@ -66,35 +80,68 @@ void PanelFileLoad::setAvailableMemory(AvailableMemory availableMemory)
     m_availableMemory = std::move(availableMemory);
 }
 
-void PanelFileLoad::read(const QString &path, bool reportFailures)
+void PanelFileLoad::read(const QString &path, bool reportFailures, IfMissing ifMissing)
 {
     cancel();
     m_path = path;
     m_reportFailures = reportFailures;
     m_showing = false;
-    m_size = QFileInfo(path).size();
-
-    const TextLoadLimits::Verdict verdict = TextLoadLimits::check(m_size, m_availableMemory());
-    const QLocale locale;
-    if (verdict == TextLoadLimits::Verdict::TooManyCharacters) {
-        m_refusal = tr("The file \"%1\" is too large for the panel, which holds at most %2 characters. "
-                       "The panel text is unchanged.")
-                        .arg(fileName(), locale.toString(TextLoadLimits::kMaxCharacters));
-        return;
-    }
-    if (verdict == TextLoadLimits::Verdict::NotEnoughMemory) {
-        m_refusal = tr("The file \"%1\" (%2) is too large to open: it needs about %3 of memory, and %4 "
-                       "are free. The panel text is unchanged.")
-                        .arg(fileName(),
-                             locale.formattedDataSize(m_size),
-                             locale.formattedDataSize(TextLoadLimits::memoryNeeded(m_size)),
-                             locale.formattedDataSize(m_availableMemory().value_or(0)));
-        return;
-    }
+    m_size = 0;
+    // Whether the file is there, its size and its bytes are all asked on the reading thread: a
+    // file on a share that does not answer may keep any of them waiting.
+    BackgroundTextRead::Checks checks;
+    checks.skipMissing = ifMissing == IfMissing::Skip;
+    checks.availableMemory = m_availableMemory;
     // From here the text is the file's, not the user's: typing now would be overwritten.
     beginReplacing();
+    m_read.start(path, std::move(checks));
+    m_answerTimer.start();
+}
+
+QString PanelFileLoad::refusal(const BackgroundTextRead::Result &result) const
+{
+    const QLocale locale;
+    if (result.refused == TextLoadLimits::Verdict::TooManyCharacters)
+        return tr("The file \"%1\" is too large for the panel, which holds at most %2 characters. "
+                  "The panel text is unchanged.")
+            .arg(fileName(), locale.toString(TextLoadLimits::kMaxCharacters));
+    return tr("The file \"%1\" (%2) is too large to open: it needs about %3 of memory, and %4 "
+              "are free. The panel text is unchanged.")
+        .arg(fileName(),
+             locale.formattedDataSize(result.size),
+             locale.formattedDataSize(TextLoadLimits::memoryNeeded(result.size)),
+             locale.formattedDataSize(result.availableMemory.value_or(0)));
+}
+
+void PanelFileLoad::sized(qint64 bytes)
+{
+    if (m_size == bytes)
+        return;
+    m_size = bytes;
     showProgress(0);
-    m_read.start(path);
+}
+
+void PanelFileLoad::setAnswerTimeout(int ms)
+{
+    m_answerTimer.setInterval(ms);
+}
+
+void PanelFileLoad::unanswered()
+{
+    // The thread stays behind with the file; whatever it may still read is dropped.
+    m_read.cancel();
+    endReplacing();
+    m_refusal = tr("The file \"%1\" did not answer: its drive or network share may hang. The panel "
+                   "text is unchanged.")
+                    .arg(fileName());
+    if (m_showing)
+        showRefusal();
+}
+
+void PanelFileLoad::showRefusal()
+{
+    if (m_refusal)
+        refuse(*std::exchange(m_refusal, std::nullopt));
 }
 
 void PanelFileLoad::show()
@@ -103,19 +150,20 @@ void PanelFileLoad::show()
         return;
     m_showing = true;
     if (m_refusal) {
-        const QString message = *m_refusal;
-        m_refusal.reset();
-        refuse(message);
+        showRefusal();
         return;
     }
-    if (m_read.isBusy() && m_size <= kWaitBytes)
-        m_read.wait();
+    if (m_read.isBusy()) {
+        m_read.wait(kWaitMs, kWaitBytes);
+        if (const std::optional<qint64> size = m_read.size())
+            sized(*size);
+    }
     readFinished();
 }
 
-void PanelFileLoad::load(const QString &path, bool reportFailures)
+void PanelFileLoad::load(const QString &path, bool reportFailures, IfMissing ifMissing)
 {
-    read(path, reportFailures);
+    read(path, reportFailures, ifMissing);
     show();
 }
 
@@ -129,6 +177,16 @@ void PanelFileLoad::readFinished()
 
 void PanelFileLoad::apply(BackgroundTextRead::Result result)
 {
+    m_answerTimer.stop();
+    if (result.missing) {
+        endReplacing();
+        return;
+    }
+    if (result.refused) {
+        endReplacing();
+        refuse(refusal(result));
+        return;
+    }
     if (result.outOfMemory) {
         endReplacing();
         refuse(tr("The file \"%1\" is too large to open: there is not enough memory to hold its text. "
@@ -243,6 +301,7 @@ void PanelFileLoad::endReplacing()
 void PanelFileLoad::cancel()
 {
     m_read.cancel();
+    m_answerTimer.stop();
     m_refusal.reset();
     m_showing = false;
     if (m_appending) {

@@ -34,14 +34,19 @@ public:
     PanelFileLoad(QPlainTextEdit *textBox, QStatusBar *statusBar, Replace replace, QWidget *window);
     ~PanelFileLoad() override;
 
-    // Starts reading the file at `path` (which exists), stopping a load under way. Its text
-    // replaces the panel's only once show() has been called. A file that cannot be read is
-    // shown as a failure when `reportFailures`, else dropped.
-    void read(const QString &path, bool reportFailures);
-    // From now on the text read replaces the panel's; a short file still being read is waited for.
+    // What a path without a plain file gives: a failure like any other, or nothing at all.
+    enum class IfMissing { Fail, Skip };
+
+    // Starts reading the file at `path`, stopping a load under way. Its text replaces the
+    // panel's only once show() has been called. A file that cannot be read is shown as a failure
+    // when `reportFailures`, else dropped; one that gives no answer for a long time is given up
+    // with a message.
+    void read(const QString &path, bool reportFailures, IfMissing ifMissing = IfMissing::Fail);
+    // From now on the text read replaces the panel's; a short file still being read is waited
+    // for, a little while at most.
     void show();
     // read() and show().
-    void load(const QString &path, bool reportFailures);
+    void load(const QString &path, bool reportFailures, IfMissing ifMissing = IfMissing::Fail);
 
     // Appends `text` at the end of the text box as one undo step, a long one piece by piece
     // between events like a file; isReplacing() holds meanwhile, so nothing else goes in between.
@@ -55,8 +60,10 @@ public:
     // read failed or was stopped): the panel text is then not the user's to change or take.
     bool isReplacing() const { return m_replacing; }
 
-    // For tests: the memory the limits are checked against.
+    // For tests: the memory the limits are checked against (asked on the reading thread).
     void setAvailableMemory(AvailableMemory availableMemory);
+    // For tests: how long a file may give no answer before it is given up.
+    void setAnswerTimeout(int ms);
 
 signals:
     void replacingChanged(bool replacing);
@@ -70,6 +77,10 @@ private:
     void endReplacing();
     void showProgress(int percent);
     void refuse(const QString &message);
+    QString refusal(const BackgroundTextRead::Result &result) const;
+    void unanswered();
+    void sized(qint64 bytes);
+    void showRefusal();
     QString fileName() const;
 
     QPlainTextEdit *m_textBox;
@@ -79,6 +90,8 @@ private:
     AvailableMemory m_availableMemory;
     BackgroundTextRead m_read;
     QTimer m_insertTimer;
+    // Runs while the file is asked for its next answer.
+    QTimer m_answerTimer;
 
     QString m_path;
     qint64 m_size = 0;

@@ -12,30 +12,41 @@
 #endif
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
-#include <unistd.h>
 #endif
 
 namespace platform {
 
-#ifdef Q_OS_LINUX
+#if defined(Q_OS_LINUX)
 namespace {
 
-// A limit on the process's address space (ulimit -v) ends its allocations long before the
-// machine's memory runs out: what is left below it, where there is one.
+// A "Key:   value kB" line of a /proc file, in bytes.
+std::optional<qint64> procValue(const QByteArray &contents, const QByteArray &key)
+{
+    for (const QByteArray &line : contents.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 2 && fields.at(0) == key)
+            return fields.at(1).toLongLong() * 1024;
+    }
+    return std::nullopt;
+}
+
+QByteArray procFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What an address-space limit (ulimit -v, prlimit --as) leaves this process: beyond it an
+// allocation fails however much memory the system has.
 std::optional<qint64> addressSpaceLeft()
 {
     rlimit limit {};
-    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return std::nullopt;
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
+    const std::optional<qint64> used = procValue(procFile(QStringLiteral("/proc/self/status")), "VmSize:");
+    if (!used)
         return std::nullopt;
-    bool ok = false;
-    const qint64 pages = statm.readLine().split(' ').value(0).toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    const qint64 used = pages * ::sysconf(_SC_PAGESIZE);
-    return std::max<qint64>(0, qint64(limit.rlim_cur) - used);
+    return std::max<qint64>(0, qint64(limit.rlim_cur) - *used);
 }
 
 } // namespace
@@ -52,25 +63,13 @@ std::optional<qint64> availableMemory()
 #elif defined(Q_OS_LINUX)
     // MemAvailable is the kernel's own estimate of what can be had without swapping; free swap
     // comes on top.
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (!meminfo.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    std::optional<qint64> available;
-    qint64 swapFree = 0;
-    for (const QByteArray &line : meminfo.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 2)
-            continue;
-        const qint64 kib = fields.at(1).toLongLong();
-        if (fields.at(0) == "MemAvailable:")
-            available = kib * 1024;
-        else if (fields.at(0) == "SwapFree:")
-            swapFree = kib * 1024;
-    }
+    const QByteArray meminfo = procFile(QStringLiteral("/proc/meminfo"));
+    std::optional<qint64> available = procValue(meminfo, "MemAvailable:");
     const std::optional<qint64> left = addressSpaceLeft();
     if (!available)
         return left;
-    return left ? std::min(*available + swapFree, *left) : *available + swapFree;
+    *available += procValue(meminfo, "SwapFree:").value_or(0);
+    return left ? std::min(*available, *left) : available;
 #else
     return std::nullopt;
 #endif

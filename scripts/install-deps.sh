@@ -17,6 +17,8 @@ test_packages=(
     xvfb openbox trayer xdotool xclip xsel x11-utils imagemagick python3 e2fsprogs libxdamage1 fontconfig
     # a clipboard manager that takes the clipboard over, beside collect mode (xclipboard)
     x11-apps
+    # a file system whose reads never answer, as a hung network share (the tests' hangfs)
+    fuse3 libfuse3-dev pkg-config
     # the slide benchmark's watcher, its profiler, and a desktop that asks for no animations
     libxcb-damage0-dev linux-perf valgrind xsettingsd
     desktop-file-utils appstream man-db mandoc lintian dpkg-dev dbus-daemon

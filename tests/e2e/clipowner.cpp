@@ -14,6 +14,10 @@
 //   big BYTES             copies a text of BYTES bytes (lines of digits), served in INCR pieces
 //   hang TEXT             copies TEXT and stops itself at once (SIGSTOP), as a stopped program
 //   integer N             offers text, but answers the text targets with the INTEGER N
+//   endless               copies a text announced as 1,000 bytes in INCR pieces, then sends
+//                         1 MiB pieces for as long as it is asked for more
+//   trickle TEXT          copies TEXT in INCR pieces of one byte every 300 ms
+//   asked                 prints "ASKED <n>": how often the current copy's text was asked for
 
 #include <xcb/xcb.h>
 
@@ -52,14 +56,21 @@ xcb_atom_t atom(const std::string &name)
     return atoms[name] = a;
 }
 
+using Clock = std::chrono::steady_clock;
+
+enum class Serve { Whole, Endless, Trickle };
+
 struct Offer
 {
     std::string text;
     bool secret = false;
     bool image = false;
+    Serve serve = Serve::Whole;
     xcb_timestamp_t since = 0;
     // Offers text, but what it gives for it is a number: four bytes, NULs among them.
     bool integer = false;
+    // Requests for the text in any of its targets.
+    int asked = 0;
 };
 Offer offer;
 bool owning = false;
@@ -71,6 +82,9 @@ struct Incr
     xcb_window_t requestor;
     xcb_atom_t property, type;
     size_t sent;
+    // A trickled piece waits for its time.
+    bool waiting = false;
+    Clock::time_point due {};
 };
 std::vector<Incr> incrs;
 
@@ -160,10 +174,12 @@ void answer(const xcb_selection_request_event_t *req)
             c, XCB_PROP_MODE_REPLACE, req->requestor, property, XCB_ATOM_INTEGER, 32, 1, &number);
         notify.property = property;
     } else if (current && !offer.image && textTarget) {
+        ++offer.asked;
         const xcb_atom_t type
             = req->target == atom("STRING") ? xcb_atom_t(XCB_ATOM_STRING) : atom("UTF8_STRING");
-        if (offer.text.size() > kPiece) {
-            const uint32_t size = uint32_t(offer.text.size());
+        if (offer.text.size() > kPiece || offer.serve != Serve::Whole) {
+            // An endless owner claims little, as one that means to send more than it says.
+            const uint32_t size = offer.serve == Serve::Endless ? 1000 : uint32_t(offer.text.size());
             const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
             xcb_change_window_attributes(c, req->requestor, XCB_CW_EVENT_MASK, &mask);
             xcb_change_property(
@@ -192,6 +208,24 @@ void nextPiece(const xcb_property_notify_event_t *e)
     for (auto it = incrs.begin(); it != incrs.end(); ++it) {
         if (it->requestor != e->window || it->property != e->atom)
             continue;
+        if (offer.serve == Serve::Endless) {
+            static const std::string megabyte(1024 * 1024, 'x');
+            xcb_change_property(c,
+                                XCB_PROP_MODE_REPLACE,
+                                it->requestor,
+                                it->property,
+                                it->type,
+                                8,
+                                uint32_t(megabyte.size()),
+                                megabyte.data());
+            xcb_flush(c);
+            return;
+        }
+        if (offer.serve == Serve::Trickle) {
+            it->waiting = true;
+            it->due = Clock::now() + std::chrono::milliseconds(300);
+            return;
+        }
         const size_t left = offer.text.size() - std::min(offer.text.size(), it->sent);
         const uint32_t n = uint32_t(std::min<size_t>(left, kPiece));
         xcb_change_property(c,
@@ -208,6 +242,38 @@ void nextPiece(const xcb_property_notify_event_t *e)
         xcb_flush(c);
         return;
     }
+}
+
+// Sends the trickled pieces whose time has come; the time until the next one, in ms (-1: none).
+int trickle()
+{
+    int next = -1;
+    for (auto it = incrs.begin(); it != incrs.end();) {
+        if (!it->waiting) {
+            ++it;
+            continue;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(it->due - Clock::now()).count();
+        if (left > 0) {
+            next = next < 0 ? int(left) : std::min(next, int(left));
+            ++it;
+            continue;
+        }
+        const uint32_t n = it->sent < offer.text.size() ? 1 : 0;
+        xcb_change_property(c,
+                            XCB_PROP_MODE_REPLACE,
+                            it->requestor,
+                            it->property,
+                            it->type,
+                            8,
+                            n,
+                            offer.text.data() + it->sent);
+        xcb_flush(c);
+        it->sent += n;
+        it->waiting = false;
+        it = n == 0 ? incrs.erase(it) : it + 1;
+    }
+    return next;
 }
 
 void handle(xcb_generic_event_t *e)
@@ -241,8 +307,9 @@ void pump(int ms)
                   .count();
         if (left <= 0)
             return;
+        const int piece = trickle();
         pollfd fd { xcb_get_file_descriptor(c), POLLIN, 0 };
-        poll(&fd, 1, int(left));
+        poll(&fd, 1, piece < 0 ? int(left) : std::min(piece, int(left)));
     }
 }
 
@@ -266,6 +333,13 @@ void command(const std::string &line)
             text += std::to_string(i) + "\n";
         text.resize(bytes);
         own({ text });
+    } else if (verb == "endless") {
+        own({ {}, false, false, Serve::Endless });
+    } else if (verb == "trickle") {
+        own({ rest, false, false, Serve::Trickle });
+    } else if (verb == "asked") {
+        std::printf("ASKED %d\n", offer.asked);
+        std::fflush(stdout);
     } else if (verb == "hang") {
         own({ rest });
         xcb_flush(c);
@@ -327,7 +401,7 @@ int main()
             xcb_flush(c);
         }
         pollfd fds[2] = { { xcb_get_file_descriptor(c), POLLIN, 0 }, { STDIN_FILENO, POLLIN, 0 } };
-        poll(fds, 2, -1);
+        poll(fds, 2, trickle());
         while (xcb_generic_event_t *e = xcb_poll_for_event(c)) {
             handle(e);
             free(e);

@@ -225,6 +225,96 @@ class CollectTest(E2ETestCase):
                         "no note in the status bar")
         self.assertEqual(self.end(panel), "kepttyped while stuck\r\n")
 
+    def test_endlessTransfer_stoppedAtTheLimit_panelGoesOn(self):
+        panel = self.panel()
+        # A limit of the address space, as a user sets one: the transfer has to stop within it.
+        subprocess.run(["prlimit", "--pid", str(panel.proc.pid), "--as=%d" % (4 * 1024 ** 3)], check=True)
+        owner = self.owner()
+        self.tell(owner, "endless")
+
+        def noted():
+            self.assertTrue(panel.alive(), "norvik ended (log %s)" % panel.log_name)
+            shot = self.shot("endless")
+            return max(self.status_bar_dark_columns(panel, shot), default=0) > 150
+        wait_until("the note that the copied text is too large", noted, 60, 0.5)
+        peak = self._peak_bytes(panel.proc.pid)
+        self.assertLess(peak, 3 * 1024 ** 3, "the transfer took %d bytes at its peak" % peak)
+        self.tell(owner, "copy after the endless one")
+        self.dat_holds(panel, ["after the endless one"])
+        self.assertEqual(self.end(panel), "after the endless one\r\n\r\n")
+
+    def test_tricklingOwner_givenUpByItsDeadline_laterCopiesCollected(self):
+        panel = self.panel()
+        trickler = self.owner()
+        # One byte every 300 ms: a minute for the whole text.
+        self.tell(trickler, "trickle " + "slow text " * 20)
+        time.sleep(1)
+        owner = self.owner()
+        texts = ["later %d" % i for i in range(5)]
+        for text in texts:
+            self.tell(owner, "copy " + text)
+            time.sleep(0.5)
+        self.dat_holds(panel, texts)
+        self.assertEqual(self.end(panel), "".join(t + "\r\n" for t in texts) + "\r\n")
+
+    def test_fromClipboard_withTricklingOwner_saysSoByTheDeadline(self):
+        self.write("Norvik.ini", "[OPTIONS]\r\nCOLLECT=False\r\n")
+        self.write("Norvik.dat", b"kept\r\n")
+        panel = self.panel()
+        trickler = self.owner()
+        self.tell(trickler, "trickle " + "slow text " * 20)
+        panel.click_menu("from Clipboard")
+        started = time.monotonic()
+
+        def noted():
+            return max(self.status_bar_dark_columns(panel, self.shot("trickle-note")), default=0) > 150
+        wait_until("the note that the clipboard could not be read", noted, GIVE_UP + 5, 0.2)
+        self.assertGreater(time.monotonic() - started, GIVE_UP - 0.5)
+        self.assertEqual(self.end(panel), "kept\r\n")
+
+    def open_text_box_menu(self, panel):
+        """Right click into the text box; the seconds until its menu is shown."""
+        x, y = panel.text_point()
+        started = time.monotonic()
+        self.desktop.click(x, y, 3)
+        wait_until("the text box's menu", panel.popups, 20, 0.02)
+        return time.monotonic() - started
+
+    def test_textBoxMenu_withOwnerThatNeverAnswers_showsAtOnce(self):
+        panel = self.panel()
+        owner = self.owner()
+        self.tell(owner, "hang frozen text")
+        wait_until("the owner to stop", lambda: self._state(owner.pid) == "T", 5)
+        took = self.open_text_box_menu(panel)
+        self.shot("menu")
+        self.desktop.key("Escape")
+        wait_until("the menu to close", lambda: not panel.popups(), 10)
+        self.assertLess(took, 1.5, "the menu waited for the clipboard's owner")
+        panel.type_text("typed")
+        self.assertEqual(self.end(panel), "typed\r\n")
+
+    def test_textBoxMenu_withSecretOnTheClipboard_neverFetchesIt(self):
+        panel = self.panel()
+        owner = self.owner()
+        self.tell(owner, "secret Pa55-w0rd-never-fetched")
+        # Collect mode has judged the copy by its mark by then.
+        time.sleep(1)
+        self.open_text_box_menu(panel)
+        self.shot("menu")
+        self.desktop.key("Escape")
+        wait_until("the menu to close", lambda: not panel.popups(), 10)
+        owner.stdin.write(b"asked\n")
+        owner.stdin.flush()
+        self.assertEqual(owner.stdout.readline().strip(), b"ASKED 0")
+
+    @staticmethod
+    def _peak_bytes(pid):
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) * 1024
+        return 0
+
     def test_toggle_keptOverRestart_andOffCollectsNothing(self):
         self.write_geometry(left_px=420, top_px=60, width_px=420, height_px=330, onfront=False)
         ini_before = self.read_bytes("Norvik.ini")

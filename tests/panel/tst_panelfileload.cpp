@@ -39,6 +39,7 @@ public:
     { }
     void setFollowing(bool) override { }
     void requestText() override { }
+    bool mayHaveText() const override { return true; }
     void copy(const QString &text) { Q_EMIT offered({ CollectRules::Outcome::Text, text }); }
 };
 
@@ -291,6 +292,24 @@ private slots:
         m_load->load(m_dir.path(), report);
         QCOMPARE(m_messages.size(), report ? 1 : 0);
         QCOMPARE(textOf(*m_box), u"old text"_s);
+    }
+
+    void missingFile_skipped_changesAndSaysNothing_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("no such file") << false;
+        QTest::newRow("folder") << true;
+    }
+
+    void missingFile_skipped_changesAndSaysNothing()
+    {
+        QFETCH(bool, folder);
+        const QString path = folder ? m_dir.path() : m_dir.filePath(u"missing.txt"_s);
+        m_load->load(path, true, PanelFileLoad::IfMissing::Skip);
+        QTRY_VERIFY(!m_load->isReplacing());
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(textOf(*m_box), u"old text"_s);
+        QVERIFY(!m_box->isReadOnly());
     }
 
     void secondLoad_replacesAHalfDoneFirst()

@@ -7,6 +7,7 @@
 #include "storage/modTxtFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,7 +171,7 @@ private slots:
     {
         BackgroundTextRead read;
         read.start(m_dir.filePath(u"missing.txt"_s));
-        read.wait();
+        QVERIFY(read.wait(30000));
         const std::optional<BackgroundTextRead::Result> result = read.take();
         QVERIFY(result);
         QVERIFY(result->failure);
@@ -190,13 +191,55 @@ private slots:
         QVERIFY(!read.take());
     }
 
+    void checks_missingPathComesBackAsMissing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no such file") << u"missing.txt"_s;
+        QTest::newRow("folder") << QString();
+    }
+
+    void checks_missingPathComesBackAsMissing()
+    {
+        QFETCH(QString, name);
+        BackgroundTextRead read;
+        BackgroundTextRead::Checks checks;
+        checks.skipMissing = true;
+        read.start(name.isEmpty() ? m_dir.path() : m_dir.filePath(name), checks);
+        QVERIFY(read.wait(30000));
+        const std::optional<BackgroundTextRead::Result> result = read.take();
+        QVERIFY(result);
+        QVERIFY(result->missing);
+        QVERIFY(!result->failure);
+    }
+
+    void checks_fileTooLargeForTheMemory_isRefusedUnread()
+    {
+        const QString path = fileWith(largeText());
+        BackgroundTextRead read;
+        QSignalSpy sized(&read, &BackgroundTextRead::sized);
+        BackgroundTextRead::Checks checks;
+        checks.availableMemory = [] {
+            return std::optional<qint64>(1024);
+        };
+        read.start(path, checks);
+        QVERIFY(read.wait(30000));
+        const std::optional<BackgroundTextRead::Result> result = read.take();
+        QVERIFY(result);
+        QCOMPARE(result->refused, TextLoadLimits::Verdict::NotEnoughMemory);
+        QCOMPARE(result->size, QFileInfo(path).size());
+        QCOMPARE(result->availableMemory, std::optional<qint64>(1024));
+        QVERIFY(result->text.isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY(sized.isEmpty());
+    }
+
     void secondStart_replacesTheFirst()
     {
         BackgroundTextRead read;
         read.start(fileWith(largeText()));
         const QString second = fileWith("second\r\n");
         read.start(second);
-        read.wait();
+        QVERIFY(read.wait(30000));
         const std::optional<BackgroundTextRead::Result> result = read.take();
         QVERIFY(result);
         QCOMPARE(result->text, u"second"_s);
