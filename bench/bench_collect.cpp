@@ -49,6 +49,7 @@ public:
     { }
     void setFollowing(bool) override { }
     void requestText() override { }
+    bool mayHaveText() const override { return true; }
     void copy(const QString &text) { Q_EMIT offered({ CollectRules::Outcome::Text, text }); }
 };
 

@@ -325,7 +325,7 @@ void command(const std::string &line)
     } else if (verb == "image") {
         own({ {}, false, true });
     } else if (verb == "integer") {
-        own({ rest, false, false, 0, true });
+        own({ rest, false, false, Serve::Whole, 0, true });
     } else if (verb == "big") {
         std::string text;
         const size_t bytes = std::strtoull(rest.c_str(), nullptr, 10);
