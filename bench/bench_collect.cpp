@@ -50,7 +50,7 @@ public:
     void setFollowing(bool) override { }
     void requestText() override { }
     bool mayHaveText() const override { return true; }
-    void copy(const QString &text) { Q_EMIT offered({ CollectRules::Outcome::Text, text }); }
+    void copy(const QString &text) { Q_EMIT offered({ ClipboardRules::Outcome::Text, text }); }
 };
 
 // The panel's text box: its font and size.

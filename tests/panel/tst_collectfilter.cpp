@@ -2,15 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "panel/CollectFilter.h"
-#include "panel/CollectRules.h"
+#include "platform/ClipboardRules.h"
 
 #include <QTest>
 
-using CollectRules::ClipboardRead;
-using CollectRules::FormatVerdict;
-using CollectRules::Outcome;
+using ClipboardRules::ClipboardRead;
+using ClipboardRules::FormatVerdict;
+using ClipboardRules::Outcome;
 
-Q_DECLARE_METATYPE(CollectRules::FormatVerdict)
+Q_DECLARE_METATYPE(ClipboardRules::FormatVerdict)
 
 class tst_CollectFilter : public QObject
 {
@@ -63,8 +63,8 @@ void tst_CollectFilter::judgeFormats()
     QFETCH(QStringList, formats);
     QFETCH(FormatVerdict, verdict);
     QFETCH(QString, hint);
-    QCOMPARE(CollectRules::judgeFormats(formats), verdict);
-    QCOMPARE(CollectRules::hintFormat(formats), hint);
+    QCOMPARE(ClipboardRules::judgeFormats(formats), verdict);
+    QCOMPARE(ClipboardRules::hintFormat(formats), hint);
 }
 
 void tst_CollectFilter::hintMarksSecret_data()
@@ -90,7 +90,7 @@ void tst_CollectFilter::hintMarksSecret()
     QFETCH(QString, format);
     QFETCH(QByteArray, value);
     QFETCH(bool, secret);
-    QCOMPARE(CollectRules::hintMarksSecret(format, value), secret);
+    QCOMPARE(ClipboardRules::hintMarksSecret(format, value), secret);
 }
 
 // Each step is a read (or Norvik's own copy, "own:TEXT"); `taken` lists what is appended.
