@@ -24,7 +24,7 @@ cmake --build "$root/build"
 
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNORVIK_WERROR=ON \
     -DNORVIK_SANITIZE=ON >/dev/null
-cmake --build "$root/build-sanitize"
+cmake --build "$root/build-sanitize" --target norvik_tests
 # Qt and fontconfig keep caches alive until exit, which LeakSanitizer reports as leaks.
 (cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --output-on-failure -j2 -LE e2e)
