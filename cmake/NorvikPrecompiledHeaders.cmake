@@ -84,4 +84,10 @@ function(norvik_share_test_pch kind)
     string(TOUPPER ${kind} kind_upper)
     norvik_precompile_qt(${holder} ${kind_upper} TEST)
     set_target_properties(${tests} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${holder})
+    # A test includes its own moc output, so the file automoc adds is all but empty, and loading
+    # the header would cost it more than its compile.
+    foreach(test IN LISTS tests)
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${test}_autogen/mocs_compilation.cpp
+            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endforeach()
 endfunction()
