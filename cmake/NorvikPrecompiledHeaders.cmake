@@ -3,7 +3,7 @@
 
 # Most of a Norvik compile is spent reading Qt's headers, the same ones in every file. They are
 # read once per kind of target and precompiled: one header for the core, one for the windows, and
-# one for each of the two kinds of test, which every test of that kind reuses.
+# one for the tests of each kind in a test folder, which they all reuse.
 #
 # A precompiled header only fits compiles with the same flags and definitions; GCC checks that
 # and, with -Winvalid-pch (which CMake adds) and -Werror, a misfit breaks the build instead of
@@ -11,7 +11,8 @@
 #
 # ccache cannot cache a compile that uses a precompiled header unless told to be sloppy about it,
 # so a build with ccache as compiler launcher goes without by default: its cache already skips
-# the compiles that repeat.
+# the compiles that repeat. Such a build also still finds a file that lacks an include the
+# precompiled header would have given it.
 set(norvik_pch_default ON)
 if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     set(norvik_pch_default OFF)
