@@ -17,7 +17,7 @@ cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DN
 cmake --build "$root/build"
 (cd "$root/build" && ctest --output-on-failure -j2 -LE e2e)
 # Sessions labelled `manual` are run by hand: their desktop fails now and then on its own.
-(cd "$root/build" && ctest --output-on-failure -j2 -L e2e -LE manual)
+(cd "$root/build" && ctest --output-on-failure -L e2e -LE manual)
 
 # The Debian package: validated, installed on this machine, tried on a test desktop, removed.
 "$root/packaging/check-package.sh" "$root/build" "$root/build/e2e-artifacts"
