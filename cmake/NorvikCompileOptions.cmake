@@ -29,6 +29,15 @@ if(NORVIK_DISTRO_FLAGS)
     endforeach()
 endif()
 
+# GNU ld spends most of a test program's link on the debug information; lld links the same
+# program in a fraction of the time, and the build links some sixty of them.
+find_program(NORVIK_LLD ld.lld)
+set(norvik_lld_default OFF)
+if(NORVIK_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    set(norvik_lld_default ON)
+endif()
+option(NORVIK_USE_LLD "Link with lld" ${norvik_lld_default})
+
 # One place for the flags every Norvik target is built with.
 function(norvik_set_compile_options target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -43,6 +52,9 @@ function(norvik_set_compile_options target)
     endif()
     target_compile_options(${target} PRIVATE ${NORVIK_DISTRO_COMPILE_FLAGS})
     target_link_options(${target} PRIVATE ${NORVIK_DISTRO_LINK_FLAGS})
+    if(NORVIK_USE_LLD)
+        target_link_options(${target} PRIVATE -fuse-ld=lld)
+    endif()
     if(NORVIK_SANITIZE)
         target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer)
         target_link_options(${target} PUBLIC -fsanitize=address,undefined)

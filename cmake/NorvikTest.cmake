@@ -14,6 +14,10 @@ function(norvik_test_use_runtime_dir test)
         "XDG_RUNTIME_DIR=set:${NORVIK_TEST_RUNTIME_DIR}")
 endfunction()
 
+# Builds the unit and widget tests alone, for a build folder that runs nothing else (the
+# sanitizers').
+add_custom_target(norvik_tests)
+
 # norvik_add_test(NAME <name> LABEL unit|widget|e2e SOURCES <files...> [LIBS <libs...>] [ENV <VAR=value...>])
 # Builds one QtTest executable and registers it with CTest. Widget tests get the offscreen
 # platform with an exact 1280 x 800 screen at 96 DPI, so twips convert at 15 per pixel, and a
@@ -24,7 +28,9 @@ function(norvik_add_test)
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
     norvik_set_compile_options(${T_NAME})
+    norvik_reuse_test_pch(${T_NAME} ${T_LIBS})
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    add_dependencies(norvik_tests ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABEL}" TIMEOUT 300)
     norvik_test_use_runtime_dir(${T_NAME})
     set(environment ${T_ENV})

@@ -14,6 +14,8 @@ run_packages=(
 test_packages=(
     clang-format
     libbenchmark-dev clang libclang-rt-14-dev
+    # links the many test programs far faster than GNU ld
+    lld
     xvfb openbox trayer xdotool xclip xsel x11-utils imagemagick python3 e2fsprogs libxdamage1 fontconfig
     # a clipboard manager that takes the clipboard over, beside collect mode (xclipboard)
     x11-apps

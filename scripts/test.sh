@@ -44,7 +44,8 @@ package_check() {
 sanitizer_build() {
     cmake -S "$root" -B "$build_sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNORVIK_WERROR=ON \
         -DNORVIK_SANITIZE=ON >/dev/null
-    cmake --build "$build_sanitize"
+    # The unit and widget tests alone: nothing else runs in this build.
+    cmake --build "$build_sanitize" --target norvik_tests
 }
 
 # Qt and fontconfig keep caches alive until exit, which LeakSanitizer reports as leaks.
