@@ -41,6 +41,78 @@ QString noteNow(const QString &file)
         + QLatin1String("; the panel shows its saved text.\n");
 }
 
+// Qt's own command-line options, which the program does not take, and the environment variable
+// that sets the same where there is one.
+struct QtOption
+{
+    QLatin1StringView name;
+    QLatin1StringView variable;
+};
+constexpr QtOption kQtOptions[] = {
+    { QLatin1StringView("platform"), QLatin1StringView("QT_QPA_PLATFORM") },
+    { QLatin1StringView("platformpluginpath"), QLatin1StringView("QT_QPA_PLATFORM_PLUGIN_PATH") },
+    { QLatin1StringView("platformtheme"), QLatin1StringView("QT_QPA_PLATFORMTHEME") },
+    { QLatin1StringView("plugin"), QLatin1StringView("QT_QPA_GENERIC_PLUGINS") },
+    { QLatin1StringView("style"), QLatin1StringView("QT_STYLE_OVERRIDE") },
+    { QLatin1StringView("display"), QLatin1StringView("DISPLAY") },
+    { QLatin1StringView("stylesheet"), {} },
+    { QLatin1StringView("reverse"), {} },
+    { QLatin1StringView("session"), {} },
+    { QLatin1StringView("qwindowgeometry"), {} },
+    { QLatin1StringView("qwindowicon"), {} },
+    { QLatin1StringView("qwindowtitle"), {} },
+    { QLatin1StringView("geometry"), {} },
+    { QLatin1StringView("title"), {} },
+    { QLatin1StringView("name"), {} },
+    { QLatin1StringView("widgetcount"), {} },
+    { QLatin1StringView("sync"), {} },
+    { QLatin1StringView("nograb"), {} },
+    { QLatin1StringView("dograb"), {} },
+    { QLatin1StringView("visual"), {} },
+};
+
+// The first of Qt's options among the options of `arguments` (before a name or "--").
+const QtOption *qtOptionIn(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--") || !argument.startsWith(u'-') || argument.size() == 1)
+            return nullptr;
+        const QString name = QStringView(argument)
+                                 .sliced(argument.startsWith(QLatin1String("--")) ? 2 : 1)
+                                 .toString()
+                                 .section(u'=', 0, 0);
+        for (const QtOption &option : kQtOptions) {
+            if (name == option.name)
+                return &option;
+        }
+    }
+    return nullptr;
+}
+
+// Qt's parser would read "-platform" as the short options p, l, a, t, f, o, r and m.
+QString qtOptionError(const QtOption &option)
+{
+    QString text = QLatin1String("-") + option.name
+        + QLatin1String(" is an option of Qt's, which this program does not take");
+    if (!option.variable.isEmpty()) {
+        text += QLatin1String("; Qt reads the same from the environment variable ") + option.variable
+            + QLatin1String(" (for example: ") + option.variable + QLatin1String("=... ") + kProgram
+            + QLatin1Char(')');
+    }
+    return text + QLatin1Char('.');
+}
+
+Request usageError(const QString &error)
+{
+    Request request;
+    request.outcome = Outcome::Fail;
+    request.exitCode = kUsageExitCode;
+    request.message = kProgram + QLatin1String(": ") + error + QLatin1Char('\n') + usageLine()
+        + QLatin1String("Try '") + kProgram + QLatin1String(" --help' for more information.\n");
+    return request;
+}
+
 } // namespace
 
 Request parse(const QStringList &arguments, const QString &productName, const QString &version)
@@ -62,15 +134,11 @@ Request parse(const QStringList &arguments, const QString &productName, const QS
     // The file name may hold blanks and dashes of its own: once it starts, nothing is an option.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
 
+    if (const QtOption *qtOption = qtOptionIn(arguments))
+        return usageError(qtOptionError(*qtOption));
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
     Request request;
-    if (!parser.parse(arguments)) {
-        request.outcome = Outcome::Fail;
-        request.exitCode = kUsageExitCode;
-        request.message = kProgram + QLatin1String(": ") + parser.errorText() + QLatin1Char('\n')
-            + usageLine() + QLatin1String("Try '") + kProgram
-            + QLatin1String(" --help' for more information.\n");
-        return request;
-    }
     if (parser.isSet(help)) {
         request.outcome = Outcome::ShowHelp;
         // Qt's own first line names the program by the path it was called with.

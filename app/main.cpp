@@ -7,6 +7,7 @@
 #include "panel/ShutdownSignals.h"
 #include "panel/StateFolderMove.h"
 #include "platform/AppInfo.h"
+#include "platform/DesktopSession.h"
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 
@@ -19,6 +20,8 @@ namespace {
 
 // The running panel of the folder does not answer: this start runs none.
 constexpr int kExitUnanswered = 1;
+// There is no desktop to show the panel on.
+constexpr int kExitNoDesktop = 1;
 
 void print(std::FILE *stream, const QString &text)
 {
@@ -63,6 +66,10 @@ int main(int argc, char *argv[])
         = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     if (throughXWayland)
         qputenv("QT_QPA_PLATFORM", "xcb");
+    if (const QString problem = platform::unreachableDesktop(); !problem.isEmpty()) {
+        print(stderr, version.productName + QLatin1Char(' ') + problem + u'\n');
+        return kExitNoDesktop;
+    }
 
     // Qt gets no arguments of the user's: they were all Norvik's, and a file named "-style" stays
     // a file.

@@ -19,6 +19,8 @@ private slots:
     void parse();
     void help_listsOptionsAndFile();
     void unknownOption_saysWhichAndHowToGetHelp();
+    void qtOption_namesItAndItsVariable_data();
+    void qtOption_namesItAndItsVariable();
     void fromArgv_decodesEveryArgument();
     void missingFileNote_data();
     void missingFileNote();
@@ -104,6 +106,38 @@ void tst_CommandLine::unknownOption_saysWhichAndHowToGetHelp()
     QVERIFY2(error.startsWith(QLatin1String("norvik: ")), qPrintable(error));
     QVERIFY2(error.contains(QLatin1String("'bogus'")), qPrintable(error));
     QVERIFY2(error.contains(QLatin1String("norvik --help")), qPrintable(error));
+}
+
+void tst_CommandLine::qtOption_namesItAndItsVariable_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("-platform") << QStringList { QStringLiteral("-platform"), QStringLiteral("xcb") }
+                               << QStringLiteral(
+                                      "-platform is an option of Qt's, which this program does not "
+                                      "take; Qt reads the same from the environment variable "
+                                      "QT_QPA_PLATFORM (for example: QT_QPA_PLATFORM=... norvik).");
+    QTest::newRow("--style=fusion") << QStringList { QStringLiteral("--style=fusion") }
+                                    << QStringLiteral("QT_STYLE_OVERRIDE");
+    QTest::newRow("-reverse, no variable")
+        << QStringList { QStringLiteral("-reverse") }
+        << QStringLiteral("-reverse is an option of Qt's, which this program does not take.");
+}
+
+void tst_CommandLine::qtOption_namesItAndItsVariable()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, expected);
+    const CommandLine::Request request
+        = CommandLine::parse(QStringList { QStringLiteral("norvik") } + options,
+                             QStringLiteral("Norvik"),
+                             QStringLiteral("1.0.2"));
+    QCOMPARE(request.outcome, CommandLine::Outcome::Fail);
+    QCOMPARE(request.exitCode, CommandLine::kUsageExitCode);
+    QVERIFY2(request.message.startsWith(QLatin1String("norvik: ")), qPrintable(request.message));
+    QVERIFY2(request.message.contains(expected), qPrintable(request.message));
+    // Not Qt's reading of it as a row of short options.
+    QVERIFY2(!request.message.contains(QLatin1String("Unknown options")), qPrintable(request.message));
 }
 
 void tst_CommandLine::fromArgv_decodesEveryArgument()
