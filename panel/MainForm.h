@@ -110,6 +110,7 @@ private:
     void Form_Resize();
     void Form_Unload();
     void TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason);
+    void showKeyCode(int code);
     bool Text1_KeyPress(QKeyEvent *event);
     void Text1_InputMethod(const QInputMethodEvent *event);
     bool Text1_DragEvent(QEvent *event);

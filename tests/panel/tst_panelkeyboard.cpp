@@ -42,6 +42,8 @@ private Q_SLOTS:
     void shortcuts_runTheirCommandsFromTheTextBox_data();
     void shortcuts_runTheirCommandsFromTheTextBox();
     void shortcut_opensTheAboutBox();
+    void shortcuts_showTheirCharacterCode_data();
+    void shortcuts_showTheirCharacterCode();
     void tooltips_nameTheKeys_captionsStay_data();
     void tooltips_nameTheKeys_captionsStay();
 
@@ -127,6 +129,25 @@ void tst_PanelKeyboard::shortcuts_runTheirCommandsFromTheTextBox()
     // The pin's shortcut toggles: a second press unpins.
     QTest::keySequence(text1(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     QCOMPARE(xpin1()->FormOnFront(), !pinnedAfter);
+}
+
+void tst_PanelKeyboard::shortcuts_showTheirCharacterCode_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("Ctrl+Shift+C") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C) << u"Ascii: 3"_s;
+    QTest::newRow("Ctrl+Shift+T") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T) << u"Ascii: 20"_s;
+}
+
+void tst_PanelKeyboard::shortcuts_showTheirCharacterCode()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, status);
+    MainForm &panel = shownPanel();
+    QTest::keyClicks(text1(), u"typed"_s);
+    // A command takes its key before the text box, yet the key's code is shown as for any key.
+    QTest::keySequence(text1(), keys);
+    QCOMPARE(panel.statusText(), status);
 }
 
 void tst_PanelKeyboard::shortcut_opensTheAboutBox()
