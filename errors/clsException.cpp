@@ -37,6 +37,7 @@ QWidget *clsException::show(qint32 ERRORNumber, const QString &ERRORDescr, bool 
         return nullptr;
     // The dialog deletes itself when the user closes it.
     auto *dialog = new form_exception(m_settingsFile);
+    dialog->setDescription(ERRORDescr);
     dialog->init(ERRORNumber, record.textToShow(ERRORDescr), record.level(), record.iconType());
     return dialog;
 }

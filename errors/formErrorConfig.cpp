@@ -183,6 +183,11 @@ void formErrorConfig::init(qint32 ERRORNumber, const QString &ERRORdekr, qint16 
     present(true);
 }
 
+void formErrorConfig::saveEvenUnchanged()
+{
+    m_valueAtInit.reset();
+}
+
 void formErrorConfig::showModeless()
 {
     loadDesignedStateWhenClosed();

@@ -38,6 +38,9 @@ public:
     // the record stays as it was.
     void init(qint32 ERRORNumber, const QString &ERRORdekr, qint16 ERRORLevel, quint8 iconType);
 
+    // For an error that has no record yet: "&Speichern" writes the record as shown, also unchanged.
+    void saveEvenUnchanged();
+
     // Shows the dialog as it stands (in its designed state when it was closed), without an error.
     void showModeless();
 

@@ -118,14 +118,25 @@ void form_exception::mousePressEvent(QMouseEvent *event)
     QDialog::mousePressEvent(event);
 }
 
+void form_exception::setDescription(const QString &description)
+{
+    m_description = description;
+}
+
 void form_exception::popConfigError_Click()
 {
     // The record as it is stored now, not the text this dialog composed from it: saved
-    // unchanged, it must stay what it is, also when it changed since this dialog opened.
+    // unchanged, it must stay what it is, also when it changed since this dialog opened. An
+    // error without a record starts one from its description; an unreadable record is the
+    // user's own writing and is not replaced unless changed.
     const ErrorRecord record = ErrorRecord::load(m_settingsFile, m_errorNumber);
+    const bool newRecord = !record.hasRecord() && record.outcome() == ErrorRecord::Outcome::Show;
     formErrorConfig *config = formErrorConfig::shared();
     config->setSettingsFile(m_settingsFile);
-    config->init(m_errorNumber, record.extraText(), record.level(), record.iconType());
+    config->init(
+        m_errorNumber, newRecord ? m_description : record.extraText(), record.level(), record.iconType());
+    if (newRecord)
+        config->saveEvenUnchanged();
 }
 
 void form_exception::cmdOK_Click()

@@ -28,6 +28,9 @@ public:
     // leaves the picture or the gauge as they are.
     void init(qint32 ERRORNumber, const QString &ERRORdekr, qint16 ERRORLevel, quint8 iconType);
 
+    // The error's own description, which "&Config Error" offers as the text of a new record.
+    void setDescription(const QString &description);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
 
@@ -37,6 +40,7 @@ private:
 
     QString m_settingsFile;
     qint32 m_errorNumber = 0;
+    QString m_description;
 
     QGroupBox *m_frame1 = nullptr;
     QLabel *m_errorImage = nullptr;

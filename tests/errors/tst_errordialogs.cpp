@@ -417,7 +417,7 @@ private slots:
         formErrorConfig *config = openConfig(dialog);
         QTest::mouseClick(option(config, 4), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(config, u"cmdOK"_s), Qt::LeftButton);
-        QCOMPARE(settingsBytes(), QByteArray("[ERRORS]\r\n61=5||5\r\n"));
+        QCOMPARE(settingsBytes(), QByteArray("[ERRORS]\r\n61=5|Disk full|5\r\n"));
 
         dialog->close();
         QVERIFY(!alertOne(61, u"Disk full"_s));
@@ -623,7 +623,6 @@ private slots:
         QTest::newRow("written by others, four fields") << QByteArray("1|a|b|7") << 0 << u"a"_s;
         QTest::newRow("written by hand, blanks") << QByteArray(" 2 |x| 3") << 1 << u"x"_s;
         QTest::newRow("unreadable") << QByteArray("abc") << 0 << QString();
-        QTest::newRow("no record") << QByteArray() << 0 << QString();
     }
 
     void configError_saveUnchanged_leavesTheRecordAsItWas()
@@ -645,6 +644,19 @@ private slots:
             QCOMPARE(settingsBytes(), before);
             dialog->close();
         }
+    }
+
+    // An error without a record: the dialog offers its description, and saving writes the record.
+    void configError_noRecordYet_offersTheDescription_andSavesIt()
+    {
+        writeSettings("[ERRORS]\r\n");
+        form_exception *dialog = alertOne(1001, u"Write failed"_s);
+        QVERIFY(dialog);
+        formErrorConfig *config = openConfig(dialog);
+        QCOMPARE(child<QPlainTextEdit>(config, u"txtError"_s)->toPlainText(), u"Write failed"_s);
+        QVERIFY(option(config, 0)->isChecked());
+        QTest::mouseClick(child<QPushButton>(config, u"cmdOK"_s), Qt::LeftButton);
+        QCOMPARE(settingsBytes(), QByteArray("[ERRORS]\r\n1001=1|Write failed|5\r\n"));
     }
 
     void configError_savesWhatItShows()
