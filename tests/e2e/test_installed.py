@@ -65,6 +65,24 @@ class InstalledTest(E2ETestCase):
         beside = {f for f in STATE_FILES if os.path.exists(os.path.join(self.exe_dir, f))}
         self.assertEqual(beside - self.beside_before, set(), "state written beside " + self.exe_dir)
 
+    def assert_desktop_entry_matches(self, wid):
+        """Docks match the window to its launcher; a double click on a text file is not Norvik's."""
+        entries = os.path.join(self.exe_dir, os.pardir, "share", "applications")
+        if not os.path.isdir(entries):
+            return
+        for name in os.listdir(entries):
+            if not name.endswith(".desktop"):
+                continue
+            with open(os.path.join(entries, name), encoding="utf-8") as f:
+                entry = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+            if entry.get("TryExec") != "norvik":
+                continue
+            window_class = re.findall(r'"([^"]*)"', self.desktop.prop(wid, "WM_CLASS"))
+            self.assertEqual(entry.get("StartupWMClass"), window_class[-1], window_class)
+            self.assertNotIn("MimeType", entry, "installing Norvik would make it a file type's default")
+            return
+        self.fail("no desktop entry for norvik in " + entries)
+
     def test_startsByName_keepsStateInUsersDataFolder(self):
         cases = [
             ("XDG_DATA_HOME unset", None, os.path.join(self.home, ".local", "share", "Norvik")),
@@ -78,6 +96,7 @@ class InstalledTest(E2ETestCase):
                 # The icon theme's copy: only it has the large sizes the bundled fallback leaves out.
                 icon = self.desktop.prop(panel.wid, "_NET_WM_ICON")
                 self.assertIn("Icon (128 x 128)", icon, "window icon sizes: %s" % re.findall(r"Icon \(\d+ x \d+\)", icon))
+                self.assert_desktop_entry_matches(panel.wid)
                 self.desktop.set_clipboard("kept for " + name)
                 panel.click_menu("from Clipboard")
                 wait_until("the append", lambda: panel.panel_text_via_clipboard() == ("kept for %s\n" % name).encode())
