@@ -84,8 +84,9 @@ class KeyboardTest(E2ETestCase):
         self.shot("pin-focused-pinned")
         self.desktop.key("space")
         wait_until("Space on the pin to unpin the panel", lambda: not self.above(panel), 10)
-        # Tab goes back into the text, which took no tab character on the way.
-        self.desktop.key("Tab")
+        # Tab goes on to the collect switch and back into the text, which took no tab character on
+        # the way.
+        self.desktop.key("Tab", "Tab")
         self.desktop.type_text("typed")
         self.assertEqual(self.end_and_read_dat(panel), b"typed\r\n")
 

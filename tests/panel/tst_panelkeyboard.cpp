@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 
 #include <memory>
@@ -220,11 +221,18 @@ void tst_PanelKeyboard::pin_isReachedWithTab_toggledWithSpace()
     QVERIFY(!xpin1()->FormOnFront());
     QVERIFY(!m_panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
-    // Tab goes round, back into the text.
+    // Then the collect switch, with Space as well; Tab goes round, back into the text.
     QTest::keyClick(xpin1(), Qt::Key_Tab);
+    auto *collect = m_panel->findChild<QToolButton *>(u"cmdCollect"_s);
+    QCOMPARE(QApplication::focusWidget(), collect);
+    QTest::keyClick(collect, Qt::Key_Space);
+    QVERIFY(collect->isChecked());
+    QTest::keyClick(collect, Qt::Key_Space);
+    QVERIFY(!collect->isChecked());
+    QTest::keyClick(collect, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), text1());
     QTest::keyClick(text1(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), xpin1());
+    QCOMPARE(QApplication::focusWidget(), collect);
 }
 
 void tst_PanelKeyboard::pin_clickLeavesTheFocusInTheText()
